@@ -495,9 +495,16 @@ void TKnot::ReadWindowPlacement(TWindowPlacementTarget& window)
         bounds.setWidth(ReadInteger(u"Width", bounds.width()));
         bounds.setHeight(ReadInteger(u"Height", bounds.height()));
     }
+    // A stored position counts only while the window stays on the desktop. Checked
+    // here rather than through ReadInteger's range, which reads an empty range
+    // (a window exactly as wide as the desktop) as "no range at all".
     const QSize desktop = window.DesktopSize();
-    const int left = ReadInteger(u"Left", bounds.left(), 0, desktop.width() - bounds.width());
-    const int top = ReadInteger(u"Top", bounds.top(), 0, desktop.height() - bounds.height());
+    auto onDesktop = [this](QStringView name, int current, int room) {
+        const int value = ReadInteger(name, current);
+        return value < 0 || value > room ? current : value;
+    };
+    const int left = onDesktop(u"Left", bounds.left(), desktop.width() - bounds.width());
+    const int top = onDesktop(u"Top", bounds.top(), desktop.height() - bounds.height());
     bounds.moveTo(left, top);
     window.SetBounds(bounds);
 }

@@ -284,6 +284,15 @@ TEST(Knot, WindowPlacementKeepsTheWindowOnTheDesktop)
     knot.ReadWindowPlacement(window);
     EXPECT_EQ(window.bounds, QRect(10, 20, 300, 200)); // out of range: current values stay
 
+    FakeWindow asWideAsTheDesktop;
+    asWideAsTheDesktop.bounds = QRect(0, 0, 1000, 800);
+    TKnot offscreen(QStringLiteral("w"));
+    offscreen.WriteInteger(QStringLiteral("Left"), 5000);
+    offscreen.WriteInteger(QStringLiteral("Top"), 0);
+    asWideAsTheDesktop.maximizeButton = false;
+    offscreen.ReadWindowPlacement(asWideAsTheDesktop);
+    EXPECT_EQ(asWideAsTheDesktop.bounds.topLeft(), QPoint(0, 0));
+
     FakeWindow untouched;
     TKnot nothing(QStringLiteral("w"));
     nothing.ReadWindowPlacement(untouched);

@@ -1,0 +1,23 @@
+#include "app/commandline.h"
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    SelectOffscreenPlatformWithoutDisplay();
+    QApplication application(argc, argv);
+    // The per-user folder is named after these.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tessel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSEL_VERSION));
+
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst(); // the program path
+    TCommandLine commandLine(arguments);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return TStartup(commandLine, out, err).Run();
+}

@@ -1,0 +1,65 @@
+#include "app/startup.h"
+
+#include "app/batchrunner.h"
+#include "app/commandline.h"
+#include "app/global.h"
+#include "app/sessionfile.h"
+
+#include <QTextStream>
+
+bool SelectOffscreenPlatformWithoutDisplay()
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}
+
+TStartup::TStartup(TCommandLine& commandLine, QTextStream& out, QTextStream& err)
+    : m_commandLine(commandLine), m_out(out), m_err(err)
+{
+}
+
+void TStartup::WriteHelp()
+{
+    m_out << "Usage: tessel [-exit] [FILE...]\n"
+             "An editor for structured documents.\n"
+             "\n"
+             "  FILE              a document to read (any argument with a dot)\n"
+             "  -exit             process the documents and end without a window\n"
+             "  NAME.settings     read the settings from this file and write them back to it\n"
+             "  NAME.recentfiles  the same for the list of recent files\n"
+             "  NAME.session      the same for window places\n"
+             "  --help            show this help and end\n"
+             "  --version         show the version and end\n";
+    m_out.flush();
+}
+
+int TStartup::Run()
+{
+    if (m_commandLine.HasSwitch(u"--help")) {
+        WriteHelp();
+        return 0;
+    }
+    if (m_commandLine.HasSwitch(u"--version")) {
+        m_out << "tessel " << TESSEL_VERSION << Qt::endl;
+        return 0;
+    }
+
+    TGlobal global(m_commandLine, UserFilesFolder(), ExecutableBaseName());
+    // Before anything else looks at the arguments: the session files take theirs
+    // first, so "x.settings" is never mistaken for a document.
+    global.Load();
+
+    if (!m_commandLine.HasSwitch(u"-exit")) {
+        m_err << "tessel: this version has no document window yet; processing the files as "
+                 "with -exit"
+              << Qt::endl;
+    }
+    const TBatchStatus status = TBatchRunner(m_commandLine, m_out, m_err).Run();
+
+    global.SaveAtExit();
+    return static_cast<int>(status);
+}
