@@ -1,0 +1,70 @@
+#include "foundation/operation.h"
+
+#include "foundation/undoredo.h"
+
+void TOperation::Run(std::unique_ptr<TOperation> operation, TUndoRedo* undoRedo)
+{
+    if (undoRedo) {
+        undoRedo->Add(std::move(operation));
+        return;
+    }
+    operation->Execute(true); // freed by the unique_ptr, also when this throws
+}
+
+void TOperation::Execute(bool firstTime)
+{
+    m_state = firstTime ? TState::Doing : TState::Redoing;
+    try {
+        BeginRun();
+        for (TOperation* child = FirstChildOperation(); child; child = child->NextOperation())
+            child->Execute(firstTime);
+        DoIt();
+    } catch (...) {
+        FinishRun();
+        throw;
+    }
+    FinishRun();
+}
+
+void TOperation::Revert()
+{
+    m_state = TState::Undoing;
+    try {
+        BeginRun();
+        UndoIt();
+        for (TOperation* child = LastChildOperation(); child; child = child->PreviousOperation())
+            child->Revert();
+    } catch (...) {
+        FinishRun();
+        throw;
+    }
+    FinishRun();
+}
+
+void TOperation::FinishRun()
+{
+    EndRun();
+    m_state = TState::Idle;
+}
+
+bool TOperation::TryMerge(TOperation*)
+{
+    return false;
+}
+
+QString TGroupingOperation::Caption() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    if (const TOperation* first = FirstChildOperation())
+        return first->Caption();
+    return QString();
+}
+
+unsigned TGroupingOperation::Flags() const
+{
+    unsigned flags = 0;
+    for (TOperation* child = FirstChildOperation(); child; child = child->NextOperation())
+        flags |= child->Flags();
+    return flags;
+}
