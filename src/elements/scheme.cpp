@@ -1,0 +1,315 @@
+#include "elements/scheme.h"
+
+#include "elements/codemoderoot.h"
+#include "elements/elementmessages.h"
+#include "elements/schemefiler.h"
+#include "elements/schemeoperations.h"
+#include "foundation/error.h"
+#include "foundation/undoredo.h"
+#include "markup/knot.h"
+#include "platform/waitcursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+TScheme::TScheme(const TElementClass* rootClass, QString kindKeyword,
+                 const TElementClass* codeModeRootClass)
+    : m_rootClass(rootClass), m_codeModeRootClass(codeModeRootClass),
+      m_kindKeyword(std::move(kindKeyword))
+{
+    if (m_rootClass)
+        m_root.reset(m_rootClass->Create(this));
+}
+
+TScheme::~TScheme()
+{
+    Q_ASSERT(m_updateCount == 0);
+    m_root.reset();
+    // Elements that live on outside the root (held by operations, say) belong to
+    // their holders; they only forget the scheme.
+    for (TElement* element : m_elements)
+        element->m_scheme = nullptr;
+}
+
+void TScheme::SetFileName(const QString& fileName)
+{
+    if (m_fileName == fileName)
+        return;
+    m_fileName = fileName;
+    Notify(snFileNameChanged);
+}
+
+void TScheme::SetEditState(TEditState state)
+{
+    if (m_editState == state)
+        return;
+    m_editState = state;
+    Notify(snEditStateChanged);
+}
+
+// --- elements ---------------------------------------------------------------
+
+void TScheme::RegisterElement(TElement* element)
+{
+    m_elements.push_back(element);
+    if (!m_byId.contains(element->ID()))
+        m_byId.insert(element->ID(), element);
+}
+
+void TScheme::UnregisterElement(TElement* element)
+{
+    // Trees are destroyed from the back, so searching from the end finds it soon.
+    const auto it = std::find(m_elements.rbegin(), m_elements.rend(), element);
+    if (it != m_elements.rend())
+        m_elements.erase(std::next(it).base());
+    if (element->m_state & esCheckQueued) {
+        m_checkQueue.erase(std::remove(m_checkQueue.begin(), m_checkQueue.end(), element),
+                           m_checkQueue.end());
+    }
+    const TElementId id = element->ID();
+    if (m_byId.value(id) != element)
+        return;
+    m_byId.remove(id);
+    // Another element may share the ID (snapshots restore stored IDs exactly).
+    for (TElement* other : m_elements) {
+        if (other->ID() == id) {
+            m_byId.insert(id, other);
+            break;
+        }
+    }
+}
+
+void TScheme::ChangeElementId(TElement* element, TElementId id)
+{
+    UnregisterElement(element);
+    element->m_id = id;
+    RegisterElement(element);
+}
+
+TElement* TScheme::FindElementByID(TElementId id) const
+{
+    return id == 0 ? nullptr : m_byId.value(id);
+}
+
+void TScheme::QueueCheck(TElement* element)
+{
+    if (element->m_state & esCheckQueued)
+        return;
+    element->m_state |= esCheckQueued;
+    m_checkQueue.push_back(element);
+}
+
+void TScheme::BeginUpdate()
+{
+    ++m_updateCount;
+}
+
+void TScheme::EndUpdate()
+{
+    Q_ASSERT(m_updateCount > 0);
+    if (m_updateCount == 0 || --m_updateCount > 0 || !m_root)
+        return;
+    // A check may queue further elements (or destroy queued ones): take them one
+    // by one from the front until the queue is empty.
+    while (!m_checkQueue.empty()) {
+        TElement* element = m_checkQueue.front();
+        m_checkQueue.erase(m_checkQueue.begin());
+        element->m_state &= ~esCheckQueued;
+        element->Check();
+    }
+}
+
+void TScheme::BeginMessages()
+{
+    if (m_messagesCount++ == 0 && m_messageSink)
+        m_messageSink->BeginBatch();
+}
+
+void TScheme::EndMessages()
+{
+    if (m_messagesCount > 0 && --m_messagesCount == 0 && m_messageSink)
+        m_messageSink->EndBatch();
+}
+
+void TScheme::BeginOperationGroup(int kind, const QString& caption)
+{
+    if (m_undoRedo)
+        m_undoRedo->BeginGroup(std::make_unique<TSchemeGroupingOperation>(caption, kind));
+}
+
+void TScheme::EndOperationGroup()
+{
+    if (m_undoRedo)
+        m_undoRedo->EndGroup();
+}
+
+// --- files ------------------------------------------------------------------
+
+void TScheme::LoadRoot(TElement& element, TFilerMode mode, TKnot& knot)
+{
+    TSchemeLoader loader(this, m_messageSink, &knot, 0, mode);
+    element.LoadFrom(loader, knot);
+    loader.Finish();
+}
+
+void TScheme::SaveRoot(TElement& element, TFilerMode mode, TKnot& knot, TFilerOptions options)
+{
+    TSchemeSaver saver(knot, mode, options);
+    knot.SetName(m_kindKeyword);
+    knot.WriteString(QStringLiteral("FormatVersion"), FormatVersionText(kFormatVersion));
+    element.SaveTo(saver, knot);
+}
+
+void TScheme::LoadFromFile(const QString& fileName)
+{
+    TWaitCursor wait;
+    SetFileName(fileName);
+    TKnot knot;
+    knot.LoadFromFile(fileName);
+    if (m_root)
+        LoadRoot(*m_root, TFilerMode::Document, knot);
+}
+
+void TScheme::SaveToStream(QIODevice& stream)
+{
+    QByteArray bytes;
+    if (m_codeMode) {
+        // The code text is written as it stands, line by line.
+        auto* text = dynamic_cast<ITextElement*>(m_root.get());
+        QString content = text ? text->Text() : QString();
+        content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        content.replace(u'\r', u'\n');
+        if (!content.isEmpty() && !content.endsWith(u'\n'))
+            content += u'\n';
+        content.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        bytes = EncodeMarkupText(content, TTextEncoding::Utf8);
+    } else {
+        TKnot knot;
+        if (m_root)
+            SaveRoot(*m_root, TFilerMode::Document, knot, foStreamsByReference);
+        bytes = EncodeMarkupText(knot.AsMarkup(), TTextEncoding::Utf8);
+    }
+    if (stream.write(bytes) != bytes.size())
+        throw TError(stream.errorString());
+}
+
+namespace {
+
+QString CannotCreateText(const QString& fileName, const QString& reason)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+// Writes through a new "Rplc<n>.tmp" beside the target, flushes it to disk and
+// only then puts it in the target's place with one rename, which replaces the
+// target atomically: at every moment the folder holds either the old or the new
+// document. A target that is a symbolic link has its linked file replaced.
+void ReplaceFile(const QString& target, const std::function<void(QIODevice&)>& write)
+{
+    QFileInfo targetInfo(target);
+    const QString realTarget = targetInfo.isSymLink() ? targetInfo.symLinkTarget() : target;
+    const QDir folder = QFileInfo(realTarget).absoluteDir();
+
+    QFile temporary;
+    for (int number = 1;; ++number) {
+        temporary.setFileName(folder.filePath(QStringLiteral("Rplc%1.tmp").arg(number)));
+        if (temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!temporary.exists())
+            throw TError(CannotCreateText(temporary.fileName(), temporary.errorString()));
+    }
+    struct RemoveLeftover
+    {
+        QFile& file;
+        ~RemoveLeftover()
+        {
+            if (file.exists())
+                file.remove();
+        }
+    } removeLeftover{temporary};
+
+    write(temporary);
+    if (!temporary.flush() || ::fsync(temporary.handle()) != 0)
+        throw TError(CannotCreateText(target, temporary.errorString()));
+    temporary.close();
+
+    // The new file keeps the target's permissions, but not a read-only state:
+    // saving over a read-only file is allowed and leaves it writable.
+    if (QFileInfo::exists(realTarget))
+        temporary.setPermissions(QFile::permissions(realTarget) | QFileDevice::WriteOwner);
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(realTarget).constData()) != 0) {
+        throw TError(CannotCreateText(target, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+}
+
+} // namespace
+
+void TScheme::SaveToFile(const QString& fileName, bool saveCopy)
+{
+    TWaitCursor wait;
+    const QString oldFileName = m_fileName;
+    // Elements that keep paths relative to the document must see the new place.
+    SetFileName(fileName);
+    try {
+        ReplaceFile(fileName, [this](QIODevice& file) { SaveToStream(file); });
+    } catch (...) {
+        SetFileName(oldFileName);
+        throw;
+    }
+    if (saveCopy)
+        SetFileName(oldFileName);
+}
+
+// --- code mode --------------------------------------------------------------
+
+std::unique_ptr<TElement> TScheme::ReplaceRoot(std::unique_ptr<TElement> root)
+{
+    std::swap(m_root, root);
+    return root;
+}
+
+void TScheme::SwitchCodeMode(bool codeMode, TKnot* knot)
+{
+    const TElementClass* newClass = codeMode ? m_codeModeRootClass : m_rootClass;
+    if (!newClass || (!knot && codeMode == m_codeMode))
+        return;
+    m_codeMode = codeMode;
+    std::unique_ptr<TElement> newRoot(newClass->Create(this));
+    TElement& root = *newRoot;
+    std::unique_ptr<TElement> oldRoot;
+    if (knot) {
+        oldRoot = ReplaceRoot(std::move(newRoot));
+        LoadRoot(root, TFilerMode::Snapshot, *knot);
+    } else if (codeMode) {
+        TKnot markup;
+        if (m_root)
+            SaveRoot(*m_root, TFilerMode::Document, markup, foStreamsByReference);
+        oldRoot = ReplaceRoot(std::move(newRoot));
+        if (auto* text = dynamic_cast<ITextElement*>(&root))
+            text->SetText(markup.AsMarkup());
+    } else {
+        auto* codeText = dynamic_cast<ITextElement*>(m_root.get());
+        TKnot markup;
+        markup.ParseText(codeText ? codeText->Text() : QString());
+        oldRoot = ReplaceRoot(std::move(newRoot));
+        LoadRoot(root, TFilerMode::Document, markup);
+    }
+    oldRoot.reset();
+    Notify(snRootReplaced);
+}
+
+void TScheme::SetCodeMode(bool codeMode)
+{
+    // Becomes an undoable operation once element operations exist; until then the
+    // switch is done directly.
+    if (codeMode != m_codeMode)
+        SwitchCodeMode(codeMode);
+}

@@ -1,0 +1,138 @@
+#include "elements/schemefiler.h"
+
+#include "elements/elementmessages.h"
+#include "elements/messagetext.h"
+#include "elements/scheme.h"
+#include "foundation/localization.h"
+#include "markup/knot.h"
+
+#include <QDebug>
+
+TSchemeFiler::TSchemeFiler(TKnot* knot, TFilerMode mode, TFilerOptions options)
+    : m_mode(mode), m_options(options), m_knot(knot)
+{
+    if (!m_knot) {
+        m_ownKnot = std::make_unique<TKnot>();
+        m_knot = m_ownKnot.get();
+    }
+}
+
+TSchemeFiler::~TSchemeFiler() = default;
+
+int ParseFormatVersion(const QString* text)
+{
+    if (!text)
+        return kFormatVersion;
+    auto toInt = [](QStringView digits, int fallback) {
+        bool ok = false;
+        const int value = digits.toInt(&ok);
+        return ok ? value : fallback;
+    };
+    const qsizetype dot = text->indexOf(u'.');
+    if (dot < 0)
+        return toInt(*text, 1) * 1000;
+    QString minor = text->mid(dot + 1);
+    while (minor.size() < 3)
+        minor += u'0';
+    return toInt(QStringView(*text).left(dot), 1) * 1000 + toInt(minor, 0);
+}
+
+QString FormatVersionText(int version)
+{
+    QString minor = QString::number(version % 1000);
+    while (minor.size() > 1 && minor.endsWith(u'0'))
+        minor.chop(1);
+    return QStringLiteral("%1.%2").arg(version / 1000).arg(minor);
+}
+
+TSchemeLoader::TSchemeLoader(TScheme* scheme, TElementMessages* messageSink, TKnot* knot,
+                             TFilerOptions options, TFilerMode mode)
+    : TSchemeFiler(knot, mode, options), m_scheme(scheme), m_messageSink(messageSink)
+{
+    const TKnotParam* version = Knot().FindAttribute(u"FormatVersion");
+    const QString versionText = version ? Knot().ReadString(u"FormatVersion") : QString();
+    m_formatVersion = ParseFormatVersion(version ? &versionText : nullptr);
+    if (m_scheme)
+        m_scheme->BeginUpdate();
+    if (m_messageSink) {
+        if (Knot().IsCorrupt())
+            m_messageSink->AddText(TMessageLevel::Warning, LoadString(2327));
+        if (m_formatVersion > kFormatVersion)
+            m_messageSink->AddText(TMessageLevel::Warning, LoadString(2328));
+    }
+}
+
+TSchemeLoader::~TSchemeLoader()
+{
+    // A failure while finishing must not escape a destructor; Finish reports it to
+    // callers who call it themselves.
+    try {
+        Finish();
+    } catch (...) {
+        qWarning("Finishing a load failed");
+    }
+}
+
+void TSchemeLoader::RegisterAfterLoad(TKnot* knot, AfterLoad callback, TElement* element)
+{
+    m_afterLoad.push_back({knot, std::move(callback), element});
+}
+
+void TSchemeLoader::Finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    // The bracket closes and the report is made however the calls end.
+    struct CloseBracket
+    {
+        TSchemeLoader* loader;
+        ~CloseBracket()
+        {
+            if (loader->m_scheme)
+                loader->m_scheme->EndUpdate();
+        }
+    };
+    {
+        CloseBracket close{this};
+        // Calls may register further calls; those run too, in order.
+        for (size_t i = 0; i < m_afterLoad.size(); ++i) {
+            PendingCall call = m_afterLoad[i];
+            call.callback(call.element, *this, call.knot);
+        }
+        m_afterLoad.clear();
+    }
+    if (m_messageSink && Mode() != TFilerMode::Snapshot)
+        ReportUnread();
+}
+
+void TSchemeLoader::ReportUnread()
+{
+    QStringList knots;
+    QStringList attributes;
+    TKnot& root = Knot();
+    auto collectAttributes = [&attributes](TKnot& knot) {
+        for (TKnotParam* param = knot.FirstAttribute(); param; param = param->Next())
+            if (!param->WasRead())
+                attributes.append(knot.Path() + u'.' + param->Name());
+    };
+    collectAttributes(root);
+    // Below an unread knot nothing more is reported.
+    TNode* node = root.FirstChild();
+    while (node) {
+        auto* knot = static_cast<TKnot*>(node);
+        if (!knot->WasRead()) {
+            knots.append(knot->Path());
+            while (node && node != &root && !node->NextSibling())
+                node = node->Parent();
+            node = (node && node != &root) ? node->NextSibling() : nullptr;
+            continue;
+        }
+        collectAttributes(*knot);
+        node = node->NextInTree(&root);
+    }
+    for (const QString& path : knots)
+        m_messageSink->AddText(TMessageLevel::Warning, FormatString(2329, {QuoteForMessage(path)}));
+    for (const QString& path : attributes)
+        m_messageSink->AddText(TMessageLevel::Warning, FormatString(2330, {QuoteForMessage(path)}));
+}

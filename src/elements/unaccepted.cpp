@@ -1,0 +1,72 @@
+#include "elements/unaccepted.h"
+
+#include "elements/messagetext.h"
+#include "elements/schemefiler.h"
+#include "foundation/localization.h"
+#include "markup/knot.h"
+
+const TElementClass& TElement_Unaccepted::Class()
+{
+    static const TElementClass elementClass(QStringLiteral("TElement_Unaccepted"),
+                                            &TVisualElement::Class(),
+                                            &CreateElementOf<TElement_Unaccepted>);
+    return elementClass;
+}
+
+TElement_Unaccepted::TElement_Unaccepted(TScheme* scheme) : TVisualElement(scheme)
+{
+    SetOptions(Options() | eoSkippable2 | eoTracked);
+}
+
+QString TElement_Unaccepted::StoredName() const
+{
+    TKnot knot;
+    knot.ParseText(m_lines.join(u"\r\n"));
+    return knot.Name();
+}
+
+QStringList TElement_Unaccepted::DisplayLines() const
+{
+    constexpr qsizetype kMaxWidth = 100;
+    QStringList shown;
+    for (QString line : m_lines) {
+        line.replace(u'\t', QStringLiteral("        "));
+        if (line.size() > kMaxWidth)
+            line = line.left(kMaxWidth - 3) + QStringLiteral("...");
+        shown.append(line);
+    }
+    return shown;
+}
+
+void TElement_Unaccepted::LoadFrom(TSchemeLoader& loader, TKnot& knot)
+{
+    TVisualElement::LoadFrom(loader, knot);
+    TKnot* kept = &knot;
+    // Snapshots wrap the unknown markup in a knot of our own, which carries the ID.
+    if (loader.Mode() == TFilerMode::Snapshot && knot.Name() == Class().StorageName()) {
+        if (TKnot* inner = knot.FirstChildKnot())
+            kept = inner;
+    }
+    m_lines = kept->AsMarkup().split(QStringLiteral("\r\n"));
+    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+        m_lines.removeLast();
+    knot.SetReadAll(true);
+    RefreshState();
+}
+
+void TElement_Unaccepted::SaveTo(TSchemeSaver& saver, TKnot& knot)
+{
+    TVisualElement::SaveTo(saver, knot);
+    const QString markup = m_lines.join(u"\r\n");
+    if (saver.Mode() == TFilerMode::Snapshot)
+        knot.AddKnot(QString())->ParseText(markup);
+    else
+        knot.ParseText(markup); // the unknown element exactly as it was read
+}
+
+void TElement_Unaccepted::CheckValue()
+{
+    Messages().AddElementLink(TMessageLevel::Invalid,
+                              FormatString(2333, {QuoteForMessage(StoredName())}),
+                              QString::number(ID()));
+}

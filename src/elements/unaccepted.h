@@ -1,0 +1,32 @@
+#pragma once
+
+#include "elements/visualelement.h"
+
+#include <QStringList>
+
+// Holds an element of a class this program does not know: it keeps the element's
+// markup exactly as read and writes it back unchanged, and reports it as
+// unsupported.
+class TElement_Unaccepted : public TVisualElement
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TElement_Unaccepted(TScheme* scheme);
+
+    const QStringList& Lines() const { return m_lines; }
+    // The stored name of the unknown element.
+    QString StoredName() const;
+    // The kept lines as the sheet shows them: TABs as eight spaces, at most 100
+    // characters with "..." at the end of longer lines.
+    QStringList DisplayLines() const;
+
+    bool HasValue() const override { return true; }
+    void LoadFrom(TSchemeLoader& loader, TKnot& knot) override;
+    void SaveTo(TSchemeSaver& saver, TKnot& knot) override;
+
+protected:
+    void CheckValue() override;
+
+private:
+    QStringList m_lines;
+};

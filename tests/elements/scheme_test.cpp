@@ -1,0 +1,220 @@
+#include "elements/scheme.h"
+
+#include "elements/codemoderoot.h"
+#include "foundation/error.h"
+#include "testelements.h"
+#include "testsupport/qtprinters.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(Scheme, FormatVersionTexts)
+{
+    struct Case
+    {
+        const char* text; // nullptr: no attribute
+        int version;
+    } cases[] = {{nullptr, 1200}, {"1.2", 1200}, {"1.20", 1200}, {"1.25", 1250}, {"2", 2000},
+                 {"1.3", 1300},   {"x.5", 1500}, {"1.y", 1000},  {"", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(none)");
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(ParseFormatVersion(c.text ? &text : nullptr), c.version);
+    }
+    EXPECT_EQ(FormatVersionText(1200), QStringLiteral("1.2"));
+    EXPECT_EQ(FormatVersionText(2000), QStringLiteral("2.0"));
+}
+
+TEST(Scheme, LoadingReportsCorruptNewerAndUnreadData)
+{
+    struct Case
+    {
+        const char* name;
+        const char* markup;
+        QStringList messages;
+    } cases[] = {
+        {"clean", "<TestDoc FormatVersion=\"1.2\"/>", {}},
+        {"no version", "<TestDoc/>", {}},
+        {"newer", "<TestDoc FormatVersion=\"1.3\"/>",
+         {QStringLiteral("The format of\u00A0the data provided is\u00A0of\u00A0a\u00A0newer "
+                         "version\u00A0— perhaps you should update the program version")}},
+        {"corrupt", "<TestDoc><TestField Value=\"a\"/>",
+         {QStringLiteral("Data provided are corrupt")}},
+        {"unread", "<TestDoc Extra=\"1\"><Title Value=\"t\" Colour=\"red\"><Sub/></Title></TestDoc>",
+         {QStringLiteral("Node \"TestDoc.Title.Sub\" was not read"),
+          QStringLiteral("Attribute \"TestDoc.Extra\" was not read"),
+          QStringLiteral("Attribute \"TestDoc.Title.Colour\" was not read")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScheme s;
+        s.Load(c.markup);
+        EXPECT_EQ(s.SinkTexts(), c.messages);
+    }
+    TestScheme snapshot;
+    snapshot.Load("<TestDoc Extra=\"1\"/>", TFilerMode::Snapshot);
+    EXPECT_EQ(snapshot.sink.Count(), 0); // snapshots report nothing unread
+}
+
+struct SchemeFileTest : ::testing::Test
+{
+    QTemporaryDir dir;
+    TestScheme s;
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+};
+
+TEST_F(SchemeFileTest, SavedFileStartsWithMarkAndKindAndLoadsBack)
+{
+    s.Doc().title->SetValue(QStringLiteral("Grüße"));
+    const QString path = Path("doc.tsl");
+    s.scheme.SaveToFile(path);
+    EXPECT_EQ(s.scheme.FileName(), path);
+    const QByteArray bytes = ReadAll(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<TestDoc FormatVersion=\"1.2\">\r\n"));
+    EXPECT_TRUE(bytes.endsWith("</TestDoc>\r\n"));
+
+    TestScheme loaded;
+    loaded.scheme.LoadFromFile(path);
+    EXPECT_EQ(loaded.Doc().title->value, QStringLiteral("Grüße"));
+    EXPECT_EQ(loaded.sink.Count(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.tsl"});
+}
+
+TEST_F(SchemeFileTest, TemporaryNumberOneInUseIsLeftAlone)
+{
+    WriteAll(Path("Rplc1.tmp"), "someone else's");
+    s.scheme.SaveToFile(Path("doc.tsl"));
+    EXPECT_EQ(ReadAll(Path("Rplc1.tmp")), "someone else's");
+    EXPECT_FALSE(QFile::exists(Path("Rplc2.tmp")));
+    EXPECT_TRUE(ReadAll(Path("doc.tsl")).startsWith("\xEF\xBB\xBF<TestDoc"));
+}
+
+TEST_F(SchemeFileTest, SavingOverAReadOnlyFileSucceedsAndKeepsOtherPermissions)
+{
+    const QString path = Path("doc.tsl");
+    WriteAll(path, "old");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    s.scheme.SaveToFile(path);
+    EXPECT_TRUE(ReadAll(path).startsWith("\xEF\xBB\xBF<TestDoc"));
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::WriteOwner),
+              QFileDevice::ReadGroup | QFileDevice::WriteOwner);
+}
+
+TEST_F(SchemeFileTest, SaveCopyKeepsTheNameAndFailuresKeepTheTarget)
+{
+    s.scheme.SetFileName(Path("doc.tsl"));
+    int nameChanges = 0;
+    struct Counter
+    {
+        int* count;
+        void On(TItfObject*, TNotifyCode code, TNotifyParam, TNotifyParam)
+        {
+            *count += code == TScheme::snFileNameChanged;
+        }
+    } counter{&nameChanges};
+    s.scheme.AddNotify(TItfNotifyEvent::Bind<&Counter::On>(&counter));
+    s.scheme.SaveToFile(Path("copy.tsl"), true);
+    EXPECT_EQ(s.scheme.FileName(), Path("doc.tsl"));
+    EXPECT_EQ(nameChanges, 2);
+    EXPECT_TRUE(QFile::exists(Path("copy.tsl")));
+
+    EXPECT_THROW(s.scheme.SaveToFile(Path("missing/doc.tsl")), TError);
+    EXPECT_EQ(s.scheme.FileName(), Path("doc.tsl"));
+
+    // A target that cannot be replaced (a folder) stays, and no temporary file is left.
+    QDir(dir.path()).mkdir(QStringLiteral("folder.tsl"));
+    QDir(Path("folder.tsl")).mkdir(QStringLiteral("inside"));
+    EXPECT_THROW(s.scheme.SaveToFile(Path("folder.tsl")), TError);
+    EXPECT_TRUE(QFileInfo(Path("folder.tsl")).isDir());
+    EXPECT_FALSE(QFile::exists(Path("Rplc1.tmp")));
+}
+
+TEST_F(SchemeFileTest, SymbolicLinkTargetsAreReplacedBehindTheLink)
+{
+    const QString real = Path("real.tsl");
+    WriteAll(real, "old");
+    ASSERT_TRUE(QFile::link(real, Path("link.tsl")));
+    s.scheme.SaveToFile(Path("link.tsl"));
+    EXPECT_TRUE(QFileInfo(Path("link.tsl")).isSymLink());
+    EXPECT_TRUE(ReadAll(real).startsWith("\xEF\xBB\xBF<TestDoc"));
+}
+
+TEST_F(SchemeFileTest, MissingFileRaisesAndKeepsTheTree)
+{
+    s.Doc().title->SetValue(QStringLiteral("kept"));
+    EXPECT_THROW(s.scheme.LoadFromFile(Path("none.tsl")), TError);
+    EXPECT_EQ(s.Doc().title->value, QStringLiteral("kept"));
+}
+
+struct CodeModeScheme
+{
+    TElementMessages sink;
+    TScheme scheme{&TElement_TestDoc::Class(), QStringLiteral("TestDoc"),
+                   &TSchemeCodeModeRoot::Class()};
+    CodeModeScheme() { scheme.SetMessageSink(&sink); }
+    QString Markup()
+    {
+        TKnot knot;
+        scheme.SaveRoot(*scheme.Root(), TFilerMode::Document, knot, 0);
+        return knot.AsMarkup();
+    }
+};
+
+TEST(SchemeCodeMode, SwitchingInAndOutRoundTrips)
+{
+    CodeModeScheme s;
+    TKnot knot;
+    knot.ParseText(u"<TestDoc><Title Value=\"t\"/><TestField Value=\"a\"/></TestDoc>");
+    s.scheme.LoadRoot(*s.scheme.Root(), TFilerMode::Document, knot);
+    const QString before = s.Markup();
+
+    s.scheme.SetCodeMode(true);
+    ASSERT_TRUE(s.scheme.CodeMode());
+    auto* code = dynamic_cast<TSchemeCodeModeRoot*>(s.scheme.Root());
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->Text(), before);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    s.scheme.SaveToStream(buffer);
+    EXPECT_EQ(buffer.data(), "\xEF\xBB\xBF" + before.toUtf8());
+
+    s.scheme.SetCodeMode(false);
+    EXPECT_FALSE(s.scheme.CodeMode());
+    EXPECT_EQ(s.Markup(), before);
+    EXPECT_EQ(s.sink.Count(), 0);
+}
+
+TEST(SchemeCodeMode, SyntaxErrorKeepsWhatWasParsedAndReportsIt)
+{
+    CodeModeScheme s;
+    s.scheme.SetCodeMode(true);
+    static_cast<TSchemeCodeModeRoot*>(s.scheme.Root())
+        ->SetText(QStringLiteral("<TestDoc><TestField Value=\"a\"/><TestField"));
+    s.scheme.SetCodeMode(false);
+    auto& doc = *static_cast<TElement_TestDoc*>(s.scheme.Root());
+    EXPECT_EQ(doc.ChildCount(), 3); // the title part and both fields
+    ASSERT_GE(s.sink.Count(), 1);
+    EXPECT_EQ(s.sink.GetItems(0).PlainText(), QStringLiteral("Data provided are corrupt"));
+}
+
+} // namespace
