@@ -225,12 +225,14 @@ void ReplaceFile(const QString& target, const std::function<void(QIODevice&)>& w
         if (!temporary.exists())
             throw TError(CannotCreateText(temporary.fileName(), temporary.errorString()));
     }
+    // Until the new document is complete the temporary file is worthless.
     struct RemoveLeftover
     {
         QFile& file;
+        bool keep = false;
         ~RemoveLeftover()
         {
-            if (file.exists())
+            if (!keep && file.exists())
                 file.remove();
         }
     } removeLeftover{temporary};
@@ -246,7 +248,13 @@ void ReplaceFile(const QString& target, const std::function<void(QIODevice&)>& w
         temporary.setPermissions(QFile::permissions(realTarget) | QFileDevice::WriteOwner);
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
                     QFile::encodeName(realTarget).constData()) != 0) {
-        throw TError(CannotCreateText(target, QString::fromLocal8Bit(std::strerror(errno))));
+        // The target is as it was, but the temporary file holds the only copy of
+        // what was just saved: keep it and say where it is.
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        removeLeftover.keep = true;
+        throw TError(CannotCreateText(target, reason) + u' ' +
+                     QStringLiteral("The document was saved as \"%1\".")
+                         .arg(QDir::toNativeSeparators(temporary.fileName())));
     }
 }
 

@@ -140,12 +140,58 @@ TEST_F(SchemeFileTest, SaveCopyKeepsTheNameAndFailuresKeepTheTarget)
     EXPECT_THROW(s.scheme.SaveToFile(Path("missing/doc.tsl")), TError);
     EXPECT_EQ(s.scheme.FileName(), Path("doc.tsl"));
 
-    // A target that cannot be replaced (a folder) stays, and no temporary file is left.
+    // A target that cannot be replaced (a folder) stays, and the new document is
+    // kept in the temporary file, which the error names.
     QDir(dir.path()).mkdir(QStringLiteral("folder.tsl"));
     QDir(Path("folder.tsl")).mkdir(QStringLiteral("inside"));
-    EXPECT_THROW(s.scheme.SaveToFile(Path("folder.tsl")), TError);
+    try {
+        s.scheme.SaveToFile(Path("folder.tsl"));
+        ADD_FAILURE() << "no error";
+    } catch (const TError& error) {
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Cannot create file \"")));
+        EXPECT_TRUE(error.Message().contains(Path("Rplc1.tmp")));
+    }
     EXPECT_TRUE(QFileInfo(Path("folder.tsl")).isDir());
-    EXPECT_FALSE(QFile::exists(Path("Rplc1.tmp")));
+    EXPECT_TRUE(ReadAll(Path("Rplc1.tmp")).startsWith("\xEF\xBB\xBF<TestDoc"));
+}
+
+TEST_F(SchemeFileTest, InterruptedSaveLeavesTheOldFileIntact)
+{
+    const QString path = Path("doc.tsl");
+    WriteAll(path, "old document");
+    struct Failing : TElement_TestField
+    {
+        using TElement_TestField::TElement_TestField;
+        void SaveTo(TSchemeSaver&, TKnot&) override { throw TError(QStringLiteral("disk full")); }
+    };
+    auto* failing = new Failing(&s.scheme);
+    failing->SetParent(&s.Doc());
+    EXPECT_THROW(s.scheme.SaveToFile(path), TError);
+    EXPECT_EQ(ReadAll(path), "old document");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.tsl"});
+}
+
+TEST(SchemeLoader, AfterLoadCallsRunInOrderBeforeTheQueuedChecks)
+{
+    TestScheme s;
+    std::string log;
+    s.Doc().title->log = &log;
+    TKnot knot(QStringLiteral("TestDoc"));
+    {
+        TSchemeLoader loader(&s.scheme, &s.sink, &knot, 0, TFilerMode::Document);
+        EXPECT_TRUE(s.scheme.IsUpdating());
+        s.Doc().title->SetValue(QStringLiteral("queued"));
+        loader.RegisterAfterLoad(&knot, [&](TElement*, TSchemeLoader& l, TKnot*) {
+            log += "first ";
+            l.RegisterAfterLoad(nullptr, [&](TElement*, TSchemeLoader&, TKnot*) { log += "added "; },
+                                nullptr);
+        }, &s.Doc());
+        loader.RegisterAfterLoad(&knot, [&](TElement* e, TSchemeLoader&, TKnot* k) {
+            log += e == &s.Doc() && k == &knot ? "second " : "wrong ";
+        }, &s.Doc());
+    }
+    EXPECT_EQ(log, "first second added check(queued) ");
+    EXPECT_FALSE(s.scheme.IsUpdating());
 }
 
 TEST_F(SchemeFileTest, SymbolicLinkTargetsAreReplacedBehindTheLink)
