@@ -120,7 +120,7 @@ void TScheme::EndUpdate()
     // by one from the front until the queue is empty.
     while (!m_checkQueue.empty()) {
         TElement* element = m_checkQueue.front();
-        m_checkQueue.erase(m_checkQueue.begin());
+        m_checkQueue.pop_front();
         element->m_state &= ~esCheckQueued;
         element->Check();
     }

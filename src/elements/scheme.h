@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -102,7 +103,7 @@ private:
     QString m_fileName;
     std::vector<TElement*> m_elements;
     QHash<TElementId, TElement*> m_byId; // the first registered element of each ID
-    std::vector<TElement*> m_checkQueue;
+    std::deque<TElement*> m_checkQueue;
     TElementMessages* m_messageSink = nullptr;
     std::unique_ptr<TElement> m_root;
     const TElementClass* m_rootClass;

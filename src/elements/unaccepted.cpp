@@ -18,13 +18,6 @@ TElement_Unaccepted::TElement_Unaccepted(TScheme* scheme) : TVisualElement(schem
     SetOptions(Options() | eoSkippable2 | eoTracked);
 }
 
-QString TElement_Unaccepted::StoredName() const
-{
-    TKnot knot;
-    knot.ParseText(m_lines.join(u"\r\n"));
-    return knot.Name();
-}
-
 QStringList TElement_Unaccepted::DisplayLines() const
 {
     constexpr qsizetype kMaxWidth = 100;
@@ -47,6 +40,7 @@ void TElement_Unaccepted::LoadFrom(TSchemeLoader& loader, TKnot& knot)
         if (TKnot* inner = knot.FirstChildKnot())
             kept = inner;
     }
+    m_storedName = kept->Name();
     m_lines = kept->AsMarkup().split(QStringLiteral("\r\n"));
     if (!m_lines.isEmpty() && m_lines.last().isEmpty())
         m_lines.removeLast();

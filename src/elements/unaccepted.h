@@ -15,7 +15,7 @@ public:
 
     const QStringList& Lines() const { return m_lines; }
     // The stored name of the unknown element.
-    QString StoredName() const;
+    const QString& StoredName() const { return m_storedName; }
     // The kept lines as the sheet shows them: TABs as eight spaces, at most 100
     // characters with "..." at the end of longer lines.
     QStringList DisplayLines() const;
@@ -29,4 +29,5 @@ protected:
 
 private:
     QStringList m_lines;
+    QString m_storedName;
 };

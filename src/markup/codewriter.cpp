@@ -125,3 +125,40 @@ void TCustomXmlCodeWriter::WriteQuotedAttribute(QStringView name, QStringView va
     Write(value);
     Write(u"\"");
 }
+
+void TCustomXmlCodeWriter::WriteHtmlAttribute(QStringView name, QStringView value)
+{
+    WriteQuotedAttribute(name, EscapeHtml(value));
+}
+
+QString EscapeHtml(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t code = ch.unicode();
+        switch (code) {
+        case u'"':
+            result.append(u"&quot;");
+            break;
+        case u'&':
+            result.append(u"&amp;");
+            break;
+        case u'<':
+            result.append(u"&lt;");
+            break;
+        case u'>':
+            result.append(u"&gt;");
+            break;
+        default:
+            if ((code >= 1 && code <= 31) || code == u'\'') {
+                result.append(u"&#");
+                result.append(QString::number(code));
+                result.append(u';');
+            } else {
+                result.append(ch);
+            }
+        }
+    }
+    return result;
+}

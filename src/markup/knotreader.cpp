@@ -2,6 +2,7 @@
 
 #include "markup/knot.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -79,6 +80,18 @@ QString DecodeReferences(QStringView text)
     return out;
 }
 
+// Lookup of shared names by the text they have in the markup.
+struct NameHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView name) const noexcept { return qHash(name); }
+};
+struct NameEqual
+{
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
 class Parser
 {
 public:
@@ -114,6 +127,7 @@ private:
         return m_text.sliced(start, m_pos - start);
     }
 
+    QString SharedName(QStringView name);
     bool ParseElement(TKnot& knot);
     TagEnd ParseStartTag(TKnot& knot, bool& wellFormed);
     void ReadValue(TKnotParam& param, bool& wellFormed);
@@ -122,7 +136,24 @@ private:
     QStringView m_text;
     qsizetype m_size;
     qsizetype m_pos = 0;
+    std::unordered_set<QString, NameHash, NameEqual> m_names;
 };
+
+// A document repeats a few knot and attribute names hundreds of thousands of
+// times. Handing out one shared string per distinct name saves an allocation
+// per knot and per attribute, which is most of the reading time of a large
+// file, and the memory of the copies. Past a limit of distinct names (not seen
+// in real files) names are copied, so the set cannot grow with the file.
+QString Parser::SharedName(QStringView name)
+{
+    constexpr size_t kMaxSharedNames = 4096;
+    if (const auto found = m_names.find(name); found != m_names.end())
+        return *found;
+    QString copy = name.toString();
+    if (m_names.size() < kMaxSharedNames)
+        m_names.insert(copy);
+    return copy;
+}
 
 void Parser::ParseDocument(TKnot& root)
 {
@@ -241,11 +272,11 @@ Parser::TagEnd Parser::ParseStartTag(TKnot& knot, bool& wellFormed)
             if (name.isEmpty())
                 wellFormed = false;
             else
-                knot.SetName(name.toString());
+                knot.SetName(SharedName(name));
         } else {
             const QStringView name = ReadName();
             if (!name.isEmpty()) {
-                TKnotParam* param = knot.AddAttribute(name.toString());
+                TKnotParam* param = knot.AddAttribute(SharedName(name));
                 if (!AtEnd() && Current() == u'=') {
                     ++m_pos;
                     ReadValue(*param, wellFormed);
@@ -303,11 +334,15 @@ void Parser::ReadValue(TKnotParam& param, bool& wellFormed)
         run = run.sliced(1, run.size() - 2);
         quotes -= 2;
     }
-    QString value = run.toString();
-    if (quotes > 0)
+    QString value;
+    if (quotes > 0) {
+        value = run.toString();
         value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    if (ampersand)
-        value = DecodeReferences(value);
+        if (ampersand)
+            value = DecodeReferences(value);
+    } else {
+        value = ampersand ? DecodeReferences(run) : run.toString();
+    }
     param.SetText(value);
 }
 

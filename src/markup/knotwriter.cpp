@@ -17,17 +17,32 @@ bool StartsReference(const QString& text, qsizetype i)
     return body.startsWith(u'#');
 }
 
+bool NeedsEntity(char16_t u)
+{
+    return (u >= 1 && u <= 31) || u == '"' || u == '&' || u == '<' || u == '>';
+}
+
 QString EscapeEntities(const QString& text)
 {
+    // Most values need no entity at all; they are handed back without a copy, and
+    // the others are copied in runs between the characters that need one.
+    const QChar* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    while (at < size && !NeedsEntity(data[at].unicode()))
+        ++at;
+    if (at == size)
+        return text;
     QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 1 && u <= 31) {
-            out.append(u"&#");
-            out.append(QString::number(u));
-            out.append(u';');
-        } else if (u == '"') {
+    out.reserve(size + 16);
+    qsizetype runStart = 0;
+    for (; at < size; ++at) {
+        const char16_t u = data[at].unicode();
+        if (!NeedsEntity(u))
+            continue;
+        out.append(data + runStart, at - runStart);
+        runStart = at + 1;
+        if (u == '"') {
             out.append(u"&quot;");
         } else if (u == '&') {
             out.append(u"&amp;");
@@ -36,9 +51,12 @@ QString EscapeEntities(const QString& text)
         } else if (u == '>') {
             out.append(u"&gt;");
         } else {
-            out.append(c);
+            out.append(u"&#");
+            out.append(QString::number(u));
+            out.append(u';');
         }
     }
+    out.append(data + runStart, size - runStart);
     return out;
 }
 
@@ -47,6 +65,8 @@ QString EscapeEntities(const QString& text)
 // "&amp;", or the value would change on the way back.
 QString DoubleQuotes(const QString& text)
 {
+    if (!text.contains(u'"') && !text.contains(u'&'))
+        return text;
     QString out;
     out.reserve(text.size() + 2);
     for (qsizetype i = 0; i < text.size(); ++i) {

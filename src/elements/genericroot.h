@@ -1,0 +1,16 @@
+#pragma once
+
+#include "elements/visualelement.h"
+
+// A root that knows no element class: every child knot becomes a placeholder that
+// keeps its markup. Loading a document with it shows whether the document
+// survives a load and save unchanged, whatever its kind.
+class TGenericRoot : public TVisualElement
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TGenericRoot(TScheme* scheme) : TVisualElement(scheme) {}
+
+    void LoadFrom(TSchemeLoader& loader, TKnot& knot) override;
+    void SaveTo(TSchemeSaver& saver, TKnot& knot) override;
+};

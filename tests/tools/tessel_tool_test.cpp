@@ -1,0 +1,376 @@
+#include "markup/knot.h"
+#include "markup/textencoding.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+void PrintTo(const ToolRun& run, std::ostream* os)
+{
+    *os << "exit " << run.exitCode << ", stdout \"" << run.out.toStdString() << "\", stderr \""
+        << run.err.toStdString() << '"';
+}
+
+ToolRun RunTool(const QStringList& arguments, const QByteArray& standardInput = QByteArray())
+{
+    QProcess process;
+    process.start(QStringLiteral(TESSEL_TOOL_PATH), arguments);
+    EXPECT_TRUE(process.waitForStarted()) << process.errorString().toStdString();
+    process.write(standardInput);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000)) << "tessel-tool did not finish";
+    ToolRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QByteArray ReadBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    return file.readAll();
+}
+
+void WriteBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << fileName.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+std::string Describe(const TKnotParam& param)
+{
+    std::string text = param.Name().toStdString();
+    if (param.Kind() != TKnotValueKind::None)
+        text += "=\"" + param.Text().toStdString() + '"';
+    return text;
+}
+
+// Compares name, own options, attributes (name, kind, text, order) and children,
+// walking both trees side by side; the message names the first difference by path.
+testing::AssertionResult TreesEqual(const TKnot& expected, const TKnot& actual)
+{
+    const TKnot* e = &expected;
+    const TKnot* a = &actual;
+    while (e && a) {
+        const std::string where = " at " + e->Path().toStdString();
+        if (e->Name() != a->Name())
+            return testing::AssertionFailure()
+                   << "name \"" << a->Name().toStdString() << "\" instead of \""
+                   << e->Name().toStdString() << '"' << where;
+        if (e->OwnOptions() != a->OwnOptions())
+            return testing::AssertionFailure() << "own options " << a->OwnOptions()
+                                               << " instead of " << e->OwnOptions() << where;
+        const TKnotParam* ep = e->FirstAttribute();
+        const TKnotParam* ap = a->FirstAttribute();
+        for (; ep && ap; ep = ep->Next(), ap = ap->Next())
+            if (ep->Name() != ap->Name() || ep->Kind() != ap->Kind() || ep->Text() != ap->Text())
+                return testing::AssertionFailure()
+                       << "attribute " << Describe(*ap) << " instead of " << Describe(*ep) << where;
+        if (ep || ap)
+            return testing::AssertionFailure() << (ep ? "missing attribute " + Describe(*ep)
+                                                      : "extra attribute " + Describe(*ap))
+                                               << where;
+        if (e->ChildCount() != a->ChildCount())
+            return testing::AssertionFailure()
+                   << a->ChildCount() << " children instead of " << e->ChildCount() << where;
+        e = static_cast<const TKnot*>(e->NextInTree(&expected));
+        a = static_cast<const TKnot*>(a->NextInTree(&actual));
+    }
+    return testing::AssertionSuccess();
+}
+
+// Knots the writer leaves out under koSkipEmpty, so that the expected tree is
+// what must read back.
+void RemoveEmptyChildren(TKnot& knot)
+{
+    for (TKnot* child = knot.FirstChildKnot(); child;) {
+        TKnot* next = child->NextSiblingKnot();
+        if (child->IsEmpty())
+            delete child;
+        else
+            RemoveEmptyChildren(*child);
+        child = next;
+    }
+}
+
+// Nested knots, an empty knot, a list with an empty item, a bare attribute, and
+// values with TAB, LF, CR, quotes, ampersands, angle brackets, a slash, spaces,
+// non-ASCII and a character outside the BMP.
+const char kFixture[] = "<Doc title=\"Grüße €\" bare lang=日本語>"
+                        "<Page n=\"1\" text=\"tab\there &quot;quoted&quot; a&amp;b &lt;x&gt;\""
+                        " lines=\"one&#10;two&#13;three\" path=\"C:/x y\">"
+                        "<Chars v=\"'single' &amp;amp; = ;\" emoji=\"\xF0\x9F\x98\x80\"/>"
+                        "<Empty/>"
+                        "</Page>"
+                        "<List><Item a=\"&#1;\"/><Item/></List>"
+                        "<Deep><Deeper><Deepest z=\"Z\"/></Deeper></Deep>"
+                        "</Doc>";
+
+void ParseFixture(TKnot& knot)
+{
+    knot.ParseText(QString::fromUtf8(kFixture));
+    ASSERT_FALSE(knot.IsCorrupt());
+}
+
+class TesselTool : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString FilePath(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TesselTool, FormatRoundTripsEveryEncodingAndOptionSet)
+{
+    struct Encoding
+    {
+        const char* name;
+        TTextEncoding encoding;
+        QByteArray bom;
+    };
+    const Encoding encodings[] = {
+        {"utf8", TTextEncoding::Utf8, "\xEF\xBB\xBF"},
+        {"utf8-nobom", TTextEncoding::Utf8NoBom, ""},
+        {"utf16le", TTextEncoding::Utf16LE, "\xFF\xFE"},
+        {"utf16be", TTextEncoding::Utf16BE, "\xFE\xFF"},
+        {"ansi", TTextEncoding::Ansi, ""},
+    };
+    const TKnotOptions optionSets[] = {0, kSettingsTreeOptions, koList | koSameLine, koUnquoted};
+    TKnot fixture;
+    ParseFixture(fixture);
+    const int count = int(std::size(encodings));
+    for (int i = 0; i < count; ++i) {
+        const Encoding& encoding = encodings[i];
+        // The input is in another encoding than the output, so reading is covered too.
+        const Encoding& inputEncoding = encodings[(i + 1) % count];
+        const QString input = FilePath(QStringLiteral("in-%1.tsl").arg(i));
+        fixture.SaveToFile(input, inputEncoding.encoding);
+        for (const TKnotOptions options : optionSets) {
+            SCOPED_TRACE(testing::Message() << "from " << inputEncoding.name << " to "
+                                            << encoding.name << ", options " << options);
+            const QString output = FilePath(QStringLiteral("out-%1-%2.tsl").arg(i).arg(options));
+            const ToolRun run = RunTool({QStringLiteral("format"), QStringLiteral("--options"),
+                                         QString::number(options), QStringLiteral("--encoding"),
+                                         QString::fromLatin1(encoding.name), input, output});
+            ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+            EXPECT_TRUE(run.out.isEmpty());
+
+            const QByteArray bytes = ReadBytes(output);
+            EXPECT_TRUE(bytes.startsWith(encoding.bom));
+            EXPECT_EQ(bytes.at(encoding.bom.size()),
+                      encoding.encoding == TTextEncoding::Utf16BE ? '\0' : '<');
+
+            TKnot expected;
+            expected.Assign(fixture);
+            expected.SetTreeOptions(options);
+            if (options & koSkipEmpty)
+                RemoveEmptyChildren(expected);
+            TKnot actual;
+            actual.LoadFromFile(output);
+            EXPECT_FALSE(actual.IsCorrupt());
+            EXPECT_TRUE(TreesEqual(expected, actual));
+        }
+    }
+}
+
+TEST_F(TesselTool, FormatWritesStandardOutputAndReadsStandardInput)
+{
+    TKnot fixture;
+    ParseFixture(fixture);
+    const ToolRun run =
+        RunTool({QStringLiteral("format"), QStringLiteral("-"), QStringLiteral("-")},
+                EncodeMarkupText(fixture.AsMarkup(), TTextEncoding::Utf16LE));
+    ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+    EXPECT_EQ(run.out, EncodeMarkupText(fixture.AsMarkup(), TTextEncoding::Utf8));
+}
+
+TEST_F(TesselTool, FormatWritesWhatACorruptInputHolds)
+{
+    const QString input = FilePath(QStringLiteral("corrupt.tsl"));
+    WriteBytes(input, "<a x=\"1\"><b y=\"2\">text <c/>");
+    const QString output = FilePath(QStringLiteral("out.tsl"));
+    const ToolRun run = RunTool({QStringLiteral("format"), input, output});
+    EXPECT_EQ(run.exitCode, 3) << testing::PrintToString(run);
+    TKnot written;
+    written.LoadFromFile(output);
+    EXPECT_FALSE(written.IsCorrupt());
+    TKnot expected;
+    expected.ParseText(u"<a x=\"1\"><b y=\"2\"><c/></b></a>");
+    EXPECT_TRUE(TreesEqual(expected, written));
+}
+
+TEST_F(TesselTool, FileErrorsExitWithOneAndAMessage)
+{
+    const QString input = FilePath(QStringLiteral("in.tsl"));
+    WriteBytes(input, "<a/>");
+    const QString missing = FilePath(QStringLiteral("missing.tsl"));
+    const QString inMissingFolder = FilePath(QStringLiteral("no-such-folder/out.tsl"));
+    struct Case
+    {
+        const char* name;
+        QStringList arguments;
+        QString named; // the file the message must name
+    };
+    const Case cases[] = {
+        {"format of a missing input",
+         {QStringLiteral("format"), missing, FilePath(QStringLiteral("out.tsl"))},
+         missing},
+        {"paths of a missing input", {QStringLiteral("paths"), missing}, missing},
+        {"output in a missing folder",
+         {QStringLiteral("format"), input, inMissingFolder},
+         inMissingFolder},
+        {"output is a folder", {QStringLiteral("format"), input, m_dir.path()}, m_dir.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << testing::PrintToString(run);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(c.named)) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(FilePath(QStringLiteral("out.tsl"))));
+}
+
+TEST_F(TesselTool, BadArgumentsExitWithTwoAndUsage)
+{
+    const QString input = FilePath(QStringLiteral("in.tsl"));
+    WriteBytes(input, "<a/>");
+    const QString output = FilePath(QStringLiteral("out.tsl"));
+    const QString format = QStringLiteral("format");
+    const QString paths = QStringLiteral("paths");
+    const QString options = QStringLiteral("--options");
+    struct Case
+    {
+        const char* name;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"no command", {}},
+        {"unknown command", {QStringLiteral("fromat"), input, output}},
+        {"format without OUT", {format, input}},
+        {"format with a third file", {format, input, output, output}},
+        {"paths without IN", {paths}},
+        {"options not a number", {format, options, QStringLiteral("abc"), input, output}},
+        {"options negative", {format, options, QStringLiteral("-1"), input, output}},
+        {"options above 16 bits", {format, options, QStringLiteral("65536"), input, output}},
+        {"options without value", {format, input, output, options}},
+        {"unknown encoding", {format, QStringLiteral("--encoding=latin1"), input, output}},
+        {"unknown option", {format, QStringLiteral("--quiet"), input, output}},
+        {"encoding for paths",
+         {paths, QStringLiteral("--encoding"), QStringLiteral("utf8"), input}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(run);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.err.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(TesselTool, HelpGoesToStandardOutput)
+{
+    const QStringList cases[] = {
+        {QStringLiteral("--help")},
+        {QStringLiteral("format"), QStringLiteral("--help")},
+        {QStringLiteral("paths"), QStringLiteral("--help")},
+        {QStringLiteral("format"), QStringLiteral("in"), QStringLiteral("--help")},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+        EXPECT_TRUE(run.out.startsWith("Usage: tessel-tool")) << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty());
+    }
+}
+
+TEST_F(TesselTool, PathsEscapeValuesAndMarkCorruptInput)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray input;
+        int exitCode;
+        QByteArray listing;
+    };
+    const Case cases[] = {
+        {"escapes",
+         "<r tab=\"a\tb\" back=\"c:\\x\" bare ctl=\"&#1;&#127;&#133;&#10;&#13;\" empty=\"\""
+         " text=\"Grüße € &quot;&amp;&lt;\" pair=\"&#55357;&#56832;\" lone=\"&#55296;x\">"
+         "<k/><k e=\"1\"/></r>",
+         0,
+         "r\n"
+         "r.tab=a\\tb\n"
+         "r.back=c:\\\\x\n"
+         "r.bare\n"
+         "r.ctl=\\x01\\x7F\\x85\\n\\r\n"
+         "r.empty=\n"
+         "r.text=Grüße € \"&<\n"
+         "r.pair=\xF0\x9F\x98\x80\n"
+         "r.lone=\\uD800x\n"
+         "r.k\n"
+         "r.k\n"
+         "r.k.e=1\n"},
+        {"corrupt", "<r a=1><s>text", 3, "r\nr.a=1\nr.s\ncorrupt\n"},
+        {"nothing readable", "no markup", 3, "\ncorrupt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool({QStringLiteral("paths"), QStringLiteral("-")}, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(run);
+        EXPECT_EQ(run.out, c.listing);
+    }
+}
+
+// The tool builds paths while walking; they must be the ones TKnot::Path gives,
+// list indexes included.
+TEST_F(TesselTool, PathsMatchKnotPaths)
+{
+    const char markup[] = "<root a=\"1\"><list><item/><item b=\"2\"><sub/><sub c/></item>"
+                          "<item/></list><tail><x><y><z/></y></x><x/></tail></root>";
+    const QString input = FilePath(QStringLiteral("in.tsl"));
+    WriteBytes(input, markup);
+    for (const TKnotOptions options : {TKnotOptions(0), TKnotOptions(koList)}) {
+        SCOPED_TRACE(testing::Message() << "options " << options);
+        TKnot knot;
+        knot.ParseText(QString::fromLatin1(markup));
+        knot.SetTreeOptions(options);
+        QByteArray expected;
+        for (const TNode* node = &knot; node; node = node->NextInTree(&knot)) {
+            const auto* at = static_cast<const TKnot*>(node);
+            expected += at->Path().toUtf8() + '\n';
+            for (const TKnotParam* param = at->FirstAttribute(); param; param = param->Next()) {
+                expected += (at->Path() + u'.' + param->Name()).toUtf8();
+                if (param->Kind() != TKnotValueKind::None)
+                    expected += '=' + param->Text().toUtf8();
+                expected += '\n';
+            }
+        }
+        const ToolRun run = RunTool({QStringLiteral("paths"), QStringLiteral("--options"),
+                                     QString::number(options), input});
+        EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+        EXPECT_EQ(run.out, expected);
+    }
+}
+
+} // namespace
