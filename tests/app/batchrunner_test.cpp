@@ -142,7 +142,7 @@ TEST(WelcomeSample, ReadsBackUnchangedThroughTheWriter)
     root.LoadFromBytes(bytes);
     EXPECT_FALSE(root.IsCorrupt());
     EXPECT_EQ(root.Name(), "TextDocument");
-    EXPECT_EQ(root.ReadString(u"Version"), "1");
+    EXPECT_EQ(root.ReadString(u"FormatVersion"), "1.2");
     ASSERT_NE(root.FindPath(u"Pages.Page.Content.Chars"), nullptr);
 
     QBuffer written;

@@ -374,3 +374,80 @@ TEST_F(TesselTool, PathsMatchKnotPaths)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TesselTool, CheckKeepsEveryWellFormedDocumentOfUnknownElements)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"canonical", "\xEF\xBB\xBF<Doc FormatVersion=\"1.2\">\r\n\t<Para Text=\"a&amp;b&#9;c\" bare>"
+                      "\r\n\t\t<Sub x=\"&quot;q&quot; &lt;\"/>\r\n\t</Para>\r\n\t<Empty/>\r\n</Doc>\r\n"},
+        {"no version, one line", "<Doc><Para Text=\"Grüße\"><Sub/></Para><Table><Row/></Table></Doc>"},
+        {"newer version", "<Doc FormatVersion=\"1.3\"><Future kind=\"x\"/></Doc>"},
+        {"utf-16", EncodeMarkupText(u"<Doc><P t=\"日本語\"/></Doc>", TTextEncoding::Utf16BE)},
+        {"sample", ReadBytes(QStringLiteral(TESSEL_SOURCE_DIR "/samples/welcome.tsl"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = FilePath(QStringLiteral("doc.tsl"));
+        WriteBytes(path, c.bytes);
+        const ToolRun run = RunTool({QStringLiteral("check"), path});
+        EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+        EXPECT_TRUE(run.err.isEmpty()) << testing::PrintToString(run);
+    }
+}
+
+TEST_F(TesselTool, CheckSaysWhatWouldBeLost)
+{
+    struct Case
+    {
+        const char* name;
+        const char* markup;
+        int exitCode;
+        const char* out;
+        const char* errContains;
+    } cases[] = {
+        {"unread root attribute", "<Doc Extra=\"x\"><P/></Doc>", 1,
+         "2 Attribute \"Doc.Extra\" was not read\n", "would change on saving"},
+        {"corrupt", "<Doc><P a=\"1\"/><Q", 3, "2 Data provided are corrupt\n", ""},
+        {"newer version", "<Doc FormatVersion=\"2.0\"/>", 0,
+         "2 The format of\u00A0the data provided is\u00A0of\u00A0a\u00A0newer version\u00A0— "
+         "perhaps you should update the program version\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = FilePath(QStringLiteral("doc.tsl"));
+        WriteBytes(path, c.markup);
+        const ToolRun run = RunTool({QStringLiteral("check"), path});
+        EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(run);
+        EXPECT_EQ(run.out, QByteArray(c.out));
+        EXPECT_TRUE(run.err.contains(c.errContains)) << testing::PrintToString(run);
+    }
+    EXPECT_EQ(RunTool({QStringLiteral("check"), FilePath(QStringLiteral("none.tsl"))}).exitCode, 1);
+    EXPECT_EQ(RunTool({QStringLiteral("check")}).exitCode, 2);
+}
+
+TEST_F(TesselTool, StringsListTheTextsOfALanguageWithTheFallback)
+{
+    const ToolRun english = RunTool({QStringLiteral("strings")});
+    ASSERT_EQ(english.exitCode, 0) << testing::PrintToString(english);
+    const QList<QByteArray> lines = english.out.split('\n');
+    EXPECT_GT(lines.size(), 400);
+    EXPECT_TRUE(lines.contains("2077\tFile not found: %1"));
+    for (const QByteArray& line : lines)
+        EXPECT_FALSE(line.contains('\r')) << line.toStdString(); // control characters are escaped
+
+    // No German table ships: every text falls back to English.
+    const ToolRun german = RunTool({QStringLiteral("strings"), QStringLiteral("--language"),
+                                    QStringLiteral("DEU")});
+    EXPECT_EQ(german.exitCode, 0);
+    EXPECT_EQ(german.out, english.out);
+    EXPECT_EQ(RunTool({QStringLiteral("strings"), QStringLiteral("--language=XYZ")}).exitCode, 2);
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 #include "formatcommand.h"
 
-#include "commandline.h"
+#include "toolarguments.h"
 #include "toolcommands.h"
 
 #include "foundation/error.h"
@@ -49,11 +49,11 @@ bool WriteOutput(const TKnot& knot, const QString& fileName, TTextEncoding encod
 int RunFormatCommand(const QStringList& arguments)
 {
     const QString command = QStringLiteral("format");
-    const TCommandLineResult parsed =
-        ParseCommandLine(arguments, kAcceptTreeOptions | kAcceptEncoding);
+    const TToolArgumentsResult parsed =
+        ParseToolArguments(arguments, kAcceptTreeOptions | kAcceptEncoding);
     if (!parsed.error.isEmpty())
         return ReportUsageError(command, parsed.error);
-    const TCommandLine& line = parsed.line;
+    const TToolArguments& line = parsed.line;
     if (line.help) {
         WriteStandardOutput(kFormatHelp);
         return kExitOk;

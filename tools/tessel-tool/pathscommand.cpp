@@ -1,6 +1,6 @@
 #include "pathscommand.h"
 
-#include "commandline.h"
+#include "toolarguments.h"
 #include "pathlister.h"
 #include "toolcommands.h"
 
@@ -31,10 +31,10 @@ Options:
 int RunPathsCommand(const QStringList& arguments)
 {
     const QString command = QStringLiteral("paths");
-    const TCommandLineResult parsed = ParseCommandLine(arguments, kAcceptTreeOptions);
+    const TToolArgumentsResult parsed = ParseToolArguments(arguments, kAcceptTreeOptions);
     if (!parsed.error.isEmpty())
         return ReportUsageError(command, parsed.error);
-    const TCommandLine& line = parsed.line;
+    const TToolArguments& line = parsed.line;
     if (line.help) {
         WriteStandardOutput(kPathsHelp);
         return kExitOk;

@@ -1,7 +1,9 @@
 #include "toolcommands.h"
 
+#include "checkcommand.h"
 #include "formatcommand.h"
 #include "pathscommand.h"
+#include "stringscommand.h"
 
 #include "foundation/error.h"
 #include "markup/knot.h"
@@ -21,12 +23,14 @@ Commands:
   format   reads a file and writes its knot tree again, with chosen tree
            options and encoding
   paths    lists the path of every knot and attribute, with the values
+  check    loads a document and tells whether saving would keep it unchanged
+  strings  lists the program's texts in an interface language
 
 Run "tessel-tool COMMAND --help" for the arguments of a command.
 
 Exit codes: 0 the input was well formed, 1 a file could not be read or
-written, 2 bad arguments, 3 the input was corrupt (what could be read is
-still written).
+written (for check also: saving would change the document), 2 bad arguments,
+3 the input was corrupt (what could be read is still used).
 )";
 
 } // namespace
@@ -47,6 +51,10 @@ int RunTesselTool(const QStringList& arguments)
         return RunFormatCommand(rest);
     if (command == u"paths")
         return RunPathsCommand(rest);
+    if (command == u"check")
+        return RunCheckCommand(rest);
+    if (command == u"strings")
+        return RunStringsCommand(rest);
     ReportError(QStringLiteral("unknown command \"%1\"; run \"tessel-tool --help\"").arg(command));
     return kExitUsage;
 }

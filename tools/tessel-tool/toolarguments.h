@@ -11,7 +11,7 @@
 // The arguments of one command: "--help", the options the command accepts, and
 // the positional arguments in order. "--name value" and "--name=value" are both
 // accepted; "-" alone is positional (standard input or output); "--" ends the options.
-struct TCommandLine
+struct TToolArguments
 {
     bool help = false;
     TKnotOptions treeOptions = 0;
@@ -24,10 +24,10 @@ enum TAcceptedOption : unsigned {
     kAcceptEncoding = 2,    // --encoding NAME
 };
 
-struct TCommandLineResult
+struct TToolArgumentsResult
 {
-    TCommandLine line;
+    TToolArguments line;
     QString error; // empty when the arguments were understood
 };
 
-TCommandLineResult ParseCommandLine(const QStringList& arguments, unsigned accepted);
+TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned accepted);

@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "toolarguments.h"
 
 namespace {
 
@@ -22,10 +22,10 @@ std::optional<TKnotOptions> ParseTreeOptions(const QString& text)
 
 } // namespace
 
-TCommandLineResult ParseCommandLine(const QStringList& arguments, unsigned accepted)
+TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned accepted)
 {
-    TCommandLineResult result;
-    TCommandLine& line = result.line;
+    TToolArgumentsResult result;
+    TToolArguments& line = result.line;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
