@@ -3,7 +3,7 @@
 #include "app/commandline.h"
 #include "markup/knot.h"
 
-#include "qtprint.h"
+#include "testsupport/qtprinters.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 
-#include "qtprint.h"
+#include "testsupport/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "app/commandline.h"
 #include "app/global.h"
 
-#include "qtprint.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

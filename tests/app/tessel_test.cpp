@@ -1,6 +1,6 @@
 // Runs the real tessel executable, the way a user or a script starts it.
 
-#include "qtprint.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "app/formplace.h"
 #include "app/sessionfile.h"
 
-#include "qtprint.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
