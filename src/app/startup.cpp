@@ -2,9 +2,11 @@
 
 #include "app/batchrunner.h"
 #include "app/commandline.h"
+#include "app/desktophooks.h"
 #include "app/global.h"
 #include "app/sessionfile.h"
 
+#include <QGuiApplication>
 #include <QTextStream>
 
 bool SelectOffscreenPlatformWithoutDisplay()
@@ -54,6 +56,8 @@ int TStartup::Run()
     global.Load();
 
     if (!m_commandLine.HasSwitch(u"-exit")) {
+        if (QGuiApplication::platformName() != u"offscreen")
+            InstallDesktopHooks();
         m_err << "tessel: this version has no document window yet; processing the files as "
                  "with -exit"
               << Qt::endl;

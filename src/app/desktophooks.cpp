@@ -1,0 +1,109 @@
+#include "app/desktophooks.h"
+
+#include "platform/messagebox.h"
+#include "platform/waitcursor.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct ButtonChoice
+{
+    QMessageBox::StandardButton button;
+    TMessageResult result;
+};
+
+std::vector<ButtonChoice> ButtonsOf(TMessageButtons buttons)
+{
+    using B = QMessageBox;
+    switch (buttons) {
+    case TMessageButtons::Ok:
+        return {{B::Ok, TMessageResult::Ok}};
+    case TMessageButtons::OkCancel:
+        return {{B::Ok, TMessageResult::Ok}, {B::Cancel, TMessageResult::Cancel}};
+    case TMessageButtons::YesNo:
+        return {{B::Yes, TMessageResult::Yes}, {B::No, TMessageResult::No}};
+    case TMessageButtons::YesNoCancel:
+        return {{B::Yes, TMessageResult::Yes},
+                {B::No, TMessageResult::No},
+                {B::Cancel, TMessageResult::Cancel}};
+    case TMessageButtons::RetryCancel:
+        return {{B::Retry, TMessageResult::Retry}, {B::Cancel, TMessageResult::Cancel}};
+    case TMessageButtons::AbortRetryIgnore:
+        return {{B::Abort, TMessageResult::Abort},
+                {B::Retry, TMessageResult::Retry},
+                {B::Ignore, TMessageResult::Ignore}};
+    }
+    return {{B::Ok, TMessageResult::Ok}};
+}
+
+QMessageBox::Icon IconOf(TMessageIcon icon)
+{
+    switch (icon) {
+    case TMessageIcon::Information:
+        return QMessageBox::Information;
+    case TMessageIcon::Question:
+        return QMessageBox::Question;
+    case TMessageIcon::Warning:
+        return QMessageBox::Warning;
+    case TMessageIcon::Error:
+        return QMessageBox::Critical;
+    case TMessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Closing the box without a button answers what dismissing it means.
+TMessageResult DismissedResult(TMessageButtons buttons)
+{
+    switch (buttons) {
+    case TMessageButtons::OkCancel:
+    case TMessageButtons::YesNoCancel:
+    case TMessageButtons::RetryCancel:
+        return TMessageResult::Cancel;
+    case TMessageButtons::YesNo:
+        return TMessageResult::No;
+    case TMessageButtons::AbortRetryIgnore:
+        return TMessageResult::Abort;
+    case TMessageButtons::Ok:
+        break;
+    }
+    return TMessageResult::Ok;
+}
+
+TMessageResult ShowBox(const QString& text, const QString& caption, const TMessageBoxFlags& flags)
+{
+    QMessageBox box(IconOf(flags.icon), caption, text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const std::vector<ButtonChoice> choices = ButtonsOf(flags.buttons);
+    for (const ButtonChoice& choice : choices)
+        box.addButton(choice.button);
+    const size_t preferred = size_t(std::max(0, flags.defaultButton));
+    box.setDefaultButton(choices[std::min(preferred, choices.size() - 1)].button);
+    const auto pressed = QMessageBox::StandardButton(box.exec());
+    for (const ButtonChoice& choice : choices)
+        if (choice.button == pressed)
+            return choice.result;
+    return DismissedResult(flags.buttons);
+}
+
+} // namespace
+
+void InstallDesktopHooks()
+{
+    SetWaitCursorHook([](bool waiting) {
+        // An override cursor lies over whatever cursor is set meanwhile, so the
+        // cursor set while waiting is the one seen afterwards.
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+    SetMessageBoxHook(&ShowBox);
+}
