@@ -32,6 +32,7 @@ TKnotParam::TKnotParam(TKnot* owner, QString name) : m_owner(owner), m_name(std:
 
 TKnotParam::~TKnotParam()
 {
+    SetKind(TKnotValueKind::None);
     if (m_owner)
         m_owner->DetachAttribute(this);
 }
@@ -58,22 +59,18 @@ QString TKnotParam::Text() const
 
 const QByteArray* TKnotParam::Stream() const
 {
-    switch (m_kind) {
-    case TKnotValueKind::OwnedStream:
-        return &m_ownedStream;
-    case TKnotValueKind::ReferencedStream:
-        return m_streamRef;
-    default:
-        return nullptr;
-    }
+    return m_kind == TKnotValueKind::OwnedStream || m_kind == TKnotValueKind::ReferencedStream
+               ? m_stream
+               : nullptr;
 }
 
 void TKnotParam::SetKind(TKnotValueKind kind)
 {
+    if (m_kind == TKnotValueKind::OwnedStream)
+        delete m_stream;
+    m_stream = nullptr;
     m_kind = kind;
     m_text.clear();
-    m_ownedStream.clear();
-    m_streamRef = nullptr;
 }
 
 void TKnotParam::SetNone()
@@ -90,13 +87,13 @@ void TKnotParam::SetText(const QString& text)
 void TKnotParam::SetStream(const QByteArray& data)
 {
     SetKind(TKnotValueKind::OwnedStream);
-    m_ownedStream = data;
+    m_stream = new QByteArray(data);
 }
 
 void TKnotParam::SetStreamRef(const QByteArray* data)
 {
     SetKind(TKnotValueKind::ReferencedStream);
-    m_streamRef = data;
+    m_stream = data;
 }
 
 // --- TKnot: tree ------------------------------------------------------------
@@ -279,10 +276,19 @@ void TKnot::AssignAttributes(const TKnot& source)
     ClearAttributes();
     for (TKnotParam* from = source.m_firstAttribute; from; from = from->m_next) {
         TKnotParam* to = AddAttribute(from->m_name);
-        to->m_kind = from->m_kind;
-        to->m_text = from->m_text;
-        to->m_ownedStream = from->m_ownedStream;
-        to->m_streamRef = from->m_streamRef;
+        switch (from->m_kind) {
+        case TKnotValueKind::None:
+            break;
+        case TKnotValueKind::Text:
+            to->SetText(from->m_text);
+            break;
+        case TKnotValueKind::OwnedStream:
+            to->SetStream(*from->m_stream);
+            break;
+        case TKnotValueKind::ReferencedStream:
+            to->SetStreamRef(from->m_stream);
+            break;
+        }
     }
 }
 

@@ -65,11 +65,13 @@ private:
     TKnot* m_owner;
     TKnotParam* m_next = nullptr;
     QString m_name;
+    QString m_text;
+    // Binary data: owned (and freed here) for OwnedStream, borrowed for
+    // ReferencedStream. Documents hold millions of attributes and almost all are
+    // text, so the data lives behind one pointer rather than in a member.
+    const QByteArray* m_stream = nullptr;
     bool m_read = false;
     TKnotValueKind m_kind = TKnotValueKind::None;
-    QString m_text;
-    QByteArray m_ownedStream;
-    const QByteArray* m_streamRef = nullptr;
 };
 
 // A named node with ordered attributes and ordered child knots: the structure of
