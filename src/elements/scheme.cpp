@@ -141,7 +141,7 @@ void TScheme::EndMessages()
 void TScheme::BeginOperationGroup(int kind, const QString& caption)
 {
     if (m_undoRedo)
-        m_undoRedo->BeginGroup(std::make_unique<TSchemeGroupingOperation>(caption, kind));
+        m_undoRedo->BeginGroup(std::make_unique<TSchemeGroupingOperation>(caption, kind, this));
 }
 
 void TScheme::EndOperationGroup()
@@ -316,8 +316,9 @@ void TScheme::SwitchCodeMode(bool codeMode, TKnot* knot)
 
 void TScheme::SetCodeMode(bool codeMode)
 {
-    // Becomes an undoable operation once element operations exist; until then the
-    // switch is done directly.
-    if (codeMode != m_codeMode)
-        SwitchCodeMode(codeMode);
+    // Without a class for the new mode there is nothing to switch to, and no
+    // entry should appear on the undo list.
+    if (codeMode == m_codeMode || !(codeMode ? m_codeModeRootClass : m_rootClass))
+        return;
+    TOperation::Run(std::make_unique<TSchemeCodeModeOperation>(this, codeMode), m_undoRedo);
 }
