@@ -1,6 +1,10 @@
 #include "elements/genericroot.h"
 
+#include <algorithm>
+
 #include "elements/schemefiler.h"
+#include "elements/sheet.h"
+#include "render/sheetcanvas.h"
 #include "markup/knot.h"
 
 const TElementClass& TGenericRoot::Class()
@@ -13,8 +17,11 @@ const TElementClass& TGenericRoot::Class()
 void TGenericRoot::LoadFrom(TSchemeLoader& loader, TKnot& knot)
 {
     TVisualElement::LoadFrom(loader, knot);
-    for (TKnot* child = knot.FirstKnot(); child; child = child->NextKnot())
-        CreateChildFromKnot(loader, *child, nullptr, {});
+    for (TKnot* child = knot.FirstKnot(); child; child = child->NextKnot()) {
+        TElement* element = CreateChildFromKnot(loader, *child, nullptr, {});
+        if (auto* visual = dynamic_cast<TVisualElement*>(element))
+            visual->SetVisualParent(this);
+    }
 }
 
 void TGenericRoot::SaveTo(TSchemeSaver& saver, TKnot& knot)
@@ -23,4 +30,43 @@ void TGenericRoot::SaveTo(TSchemeSaver& saver, TKnot& knot)
     for (TNode* node = FirstChild(); node; node = node->NextSibling())
         if (auto* child = dynamic_cast<TElement*>(node); child && !child->IsPart())
             SaveChildToKnot(saver, *child, knot);
+}
+
+void TGenericRoot::Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged)
+{
+    TVisualElement::Rearrange(force, changed, widthChanged, heightChanged);
+    QMargins padding;
+    if (Sheet() && Sheet()->Canvas())
+        padding = Sheet()->Canvas()->ElementPadding(steContainer);
+    int top = padding.top();
+    int width = 0;
+    for (TVisualElement* child = FirstVisualChild(); child; child = child->NextVisualSibling()) {
+        if (!child->IsVisible() || child == MessagesSign())
+            continue;
+        if (child->SetBounds(padding.left(), top, child->Descent(), child->Height(), child->Width()))
+            changed = true;
+        top += child->Height() + kGap;
+        width = std::max(width, padding.left() + child->Width() + padding.right());
+    }
+    QSize limit;
+    TVisualElement::GetMaxSize(this, limit);
+    if (limit.width() < TSheet::kUnlimited)
+        width = std::max(width, limit.width() - Left());
+    const int height = top - (FirstVisualChild() ? kGap : 0) + padding.bottom();
+    if (SetBounds(Left(), Top(), Descent(), height, width))
+        changed = widthChanged = heightChanged = true;
+}
+
+void TGenericRoot::GetMaxSize(const TVisualElement* child, QSize& size) const
+{
+    TVisualElement::GetMaxSize(child, size);
+    if (child == this || !Sheet() || !Sheet()->Canvas() || size.width() >= TSheet::kUnlimited)
+        return;
+    const QMargins padding = Sheet()->Canvas()->ElementPadding(steContainer);
+    size.setWidth(size.width() - Left() - padding.left() - padding.right());
+}
+
+void TGenericRoot::PaintBackground(TSheetCanvas& canvas, TPaintFlags)
+{
+    canvas.DrawThemeFrame(steContainer, ClientRect());
 }

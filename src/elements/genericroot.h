@@ -13,4 +13,12 @@ public:
 
     void LoadFrom(TSchemeLoader& loader, TKnot& knot) override;
     void SaveTo(TSchemeSaver& saver, TKnot& knot) override;
+
+    // The children one below the other, as wide as the sheet allows.
+    void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
+    void PaintBackground(TSheetCanvas& canvas, TPaintFlags flags) override;
+    // A child gets the root's width less the root's padding.
+    void GetMaxSize(const TVisualElement* child, QSize& size) const override;
+
+    static constexpr int kGap = 6;
 };

@@ -3,6 +3,8 @@
 #include "elements/sheet.h"
 #include "render/sheetcanvas.h"
 
+#include <algorithm>
+
 const TElementClass& TPanelElement::Class()
 {
     static const TElementClass elementClass(QStringLiteral("TPanelElement"),
@@ -36,4 +38,25 @@ TSheetElement::TSheetElement(TSheet& sheet) : TPanelElement(nullptr, steSheet), 
 void TSheetElement::GetMaxSize(const TVisualElement*, QSize& size) const
 {
     size = m_owningSheet.MaxSize();
+}
+
+void TSheetElement::Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged)
+{
+    TPanelElement::Rearrange(force, changed, widthChanged, heightChanged);
+    QRect covered;
+    for (TVisualElement* child = FirstVisualChild(); child; child = child->NextVisualSibling())
+        if (child->IsVisible() && child != MessagesSign())
+            covered |= child->BoundsRect();
+    const QSize limit = m_owningSheet.MaxSize();
+    int width = covered.right() + 1;
+    if (limit.width() < TSheet::kUnlimited)
+        width = std::max(width, limit.width());
+    const int height = std::max(0, covered.bottom() + 1);
+    const bool widthDiffers = width != Width();
+    const bool heightDiffers = height != Height();
+    if (SetBounds(Left(), Top(), Descent(), height, std::max(0, width))) {
+        changed = true;
+        widthChanged = widthChanged || widthDiffers;
+        heightChanged = heightChanged || heightDiffers;
+    }
 }

@@ -29,6 +29,9 @@ public:
 
     bool ComputeVisible() const override { return true; }
     void GetMaxSize(const TVisualElement* child, QSize& size) const override;
+    // Takes the size of what its children cover, and at least the sheet's width
+    // when that is limited.
+    void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
 
 private:
     TSheet& m_owningSheet;

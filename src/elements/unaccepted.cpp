@@ -1,7 +1,12 @@
 #include "elements/unaccepted.h"
 
+#include <algorithm>
+
 #include "elements/messagetext.h"
 #include "elements/schemefiler.h"
+#include "elements/sheet.h"
+#include "render/sheetcanvas.h"
+#include "render/sheettheme.h"
 #include "foundation/localization.h"
 #include "markup/knot.h"
 
@@ -63,4 +68,40 @@ void TElement_Unaccepted::CheckValue()
     Messages().AddElementLink(TMessageLevel::Invalid,
                               FormatString(2333, {QuoteForMessage(StoredName())}),
                               QString::number(ID()));
+}
+
+void TElement_Unaccepted::Rearrange(bool force, bool& changed, bool& widthChanged,
+                                    bool& heightChanged)
+{
+    TVisualElement::Rearrange(force, changed, widthChanged, heightChanged);
+    TSheetCanvas* canvas = Sheet() ? Sheet()->Canvas() : nullptr;
+    if (!canvas)
+        return;
+    const QMargins padding = canvas->ElementPadding(steUnaccepted);
+    int width = 0;
+    for (const QString& line : DisplayLines())
+        width = std::max(width, canvas->FixedTextWidth(line));
+    const int height = int(m_lines.size()) * canvas->FixedLineHeight();
+    // Long lines are cut at the edge of the room the parent gives, not widened past it.
+    QSize room;
+    GetMaxSize(this, room);
+    width = std::min(padding.left() + width + padding.right(), std::max(0, room.width()));
+    if (SetBounds(Left(), Top(), Descent(), padding.top() + height + padding.bottom(), width))
+        changed = widthChanged = heightChanged = true;
+}
+
+void TElement_Unaccepted::PaintBackground(TSheetCanvas& canvas, TPaintFlags)
+{
+    canvas.DrawThemeFrame(steUnaccepted, ClientRect());
+    const QMargins padding = canvas.ElementPadding(steUnaccepted);
+    const TColor color = canvas.Theme().Font(stfFixed).color;
+    const int lineHeight = canvas.FixedLineHeight();
+    const TCanvasState state = canvas.SaveState();
+    canvas.IntersectClip(ClientRect().marginsRemoved(padding));
+    int y = padding.top();
+    for (const QString& line : DisplayLines()) {
+        canvas.TextOutFixed(padding.left(), y, line, color);
+        y += lineHeight;
+    }
+    canvas.RestoreState(state);
 }

@@ -21,6 +21,9 @@ public:
     QStringList DisplayLines() const;
 
     bool HasValue() const override { return true; }
+    // As large as its lines in the fixed font, inside the theme's frame for it.
+    void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
+    void PaintBackground(TSheetCanvas& canvas, TPaintFlags flags) override;
     void LoadFrom(TSchemeLoader& loader, TKnot& knot) override;
     void SaveTo(TSchemeSaver& saver, TKnot& knot) override;
 

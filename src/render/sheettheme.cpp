@@ -397,7 +397,8 @@ QStringList ThemeNames(const QStringList& folders)
 void LoadTheme(TSheetTheme& theme, const QString& name, const QStringList& folders,
                const TFontFamilyLookup& families)
 {
-    if (name.compare(kDefaultName, Qt::CaseInsensitive) == 0) {
+    // No name chooses the built-in theme, as "Default" does.
+    if (name.isEmpty() || name.compare(kDefaultName, Qt::CaseInsensitive) == 0) {
         theme.LoadBuiltIn(families);
         return;
     }

@@ -536,6 +536,8 @@ TEST(SheetSettingsChange, RearrangesEverythingAndRepaintsOnce)
     parent.Place(&sheet.SheetElement(), 0, 0, 50, 50);
     hidden->Place(&parent, 0, 0, 10, 10);
     parent.HideChild(hidden, true);
+    sheet.Rearrange(true); // the sheet element takes the size of its content
+    parent.forcedArranges = hidden->forcedArranges = 0;
 
     TSheetListener listener(sheet);
     settings.FocusNew().SetValue(true);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -448,6 +449,32 @@ TEST_F(TesselTool, StringsListTheTextsOfALanguageWithTheFallback)
     EXPECT_EQ(german.exitCode, 0);
     EXPECT_EQ(german.out, english.out);
     EXPECT_EQ(RunTool({QStringLiteral("strings"), QStringLiteral("--language=XYZ")}).exitCode, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TesselTool, RenderPaintsAnyDocumentIntoAPicture)
+{
+    const QString document = FilePath(QStringLiteral("doc.tsl"));
+    WriteBytes(document, "<Doc><Heading Text=\"Chapter\"/><Para Text=\"Some text\"><Sub/></Para></Doc>");
+    const QString picture = FilePath(QStringLiteral("doc.png"));
+    const ToolRun run = RunTool({QStringLiteral("render"), document, picture, QStringLiteral("--width"),
+                                 QStringLiteral("320"), QStringLiteral("--font-size"),
+                                 QStringLiteral("Great")});
+    ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+    QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 320);
+    EXPECT_GT(image.height(), 40);
+
+    EXPECT_EQ(RunTool({QStringLiteral("render"), document}).exitCode, 2);
+    EXPECT_EQ(RunTool({QStringLiteral("render"), document, picture, QStringLiteral("--width"),
+                       QStringLiteral("5")})
+                  .exitCode,
+              2);
+    EXPECT_EQ(RunTool({QStringLiteral("render"), FilePath(QStringLiteral("none.tsl")), picture}).exitCode, 1);
 }
 
 } // namespace

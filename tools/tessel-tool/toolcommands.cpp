@@ -3,6 +3,7 @@
 #include "checkcommand.h"
 #include "formatcommand.h"
 #include "pathscommand.h"
+#include "rendercommand.h"
 #include "stringscommand.h"
 
 #include "foundation/error.h"
@@ -25,6 +26,7 @@ Commands:
   paths    lists the path of every knot and attribute, with the values
   check    loads a document and tells whether saving would keep it unchanged
   strings  lists the program's texts in an interface language
+  render   paints a document as the sheet shows it into a PNG picture
 
 Run "tessel-tool COMMAND --help" for the arguments of a command.
 
@@ -55,6 +57,8 @@ int RunTesselTool(const QStringList& arguments)
         return RunCheckCommand(rest);
     if (command == u"strings")
         return RunStringsCommand(rest);
+    if (command == u"render")
+        return RunRenderCommand(rest);
     ReportError(QStringLiteral("unknown command \"%1\"; run \"tessel-tool --help\"").arg(command));
     return kExitUsage;
 }
