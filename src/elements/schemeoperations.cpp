@@ -1,15 +1,46 @@
 #include "elements/schemeoperations.h"
 
 #include "elements/scheme.h"
+#include "elements/sheet.h"
 #include "elements/visualelement.h"
 #include "foundation/localization.h"
 #include "platform/waitcursor.h"
 
 namespace {
 
+// Operations reach the sheet that shows their element, when there is one.
+TOperationSheetHooks SheetOfElementHooks()
+{
+    TOperationSheetHooks hooks;
+    hooks.isFocused = [](const TElement& element) {
+        const auto* visual = dynamic_cast<const TVisualElement*>(&element);
+        return visual && visual->IsFocused();
+    };
+    hooks.focus = [](TElement& element) {
+        auto* visual = dynamic_cast<TVisualElement*>(&element);
+        if (visual && visual->Sheet())
+            visual->Sheet()->SetFocused(visual);
+    };
+    hooks.focusedElementId = [](const TScheme& scheme) -> TElementId {
+        const auto* root = dynamic_cast<const TVisualElement*>(scheme.Root());
+        const TVisualElement* focused = root && root->Sheet() ? root->Sheet()->Focused() : nullptr;
+        return focused ? focused->ID() : 0;
+    };
+    hooks.sheetUpdate = [](TElement& element, bool open) {
+        auto* visual = dynamic_cast<TVisualElement*>(&element);
+        if (!visual || !visual->Sheet())
+            return;
+        if (open)
+            visual->Sheet()->BeginUpdate();
+        else
+            visual->Sheet()->EndUpdate();
+    };
+    return hooks;
+}
+
 TOperationSheetHooks& SheetHooks()
 {
-    static TOperationSheetHooks hooks;
+    static TOperationSheetHooks hooks = SheetOfElementHooks();
     return hooks;
 }
 

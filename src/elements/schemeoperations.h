@@ -89,8 +89,9 @@ private:
 };
 
 // How operations reach the sheet that shows an element: its focus and its update
-// bracket. Each hook may be empty; then nothing is focused and nothing bracketed.
-// The sheet installs them; operations run on the main thread only.
+// bracket. By default they use the sheet the element is on (none for elements
+// off any sheet); tests may replace them. Each hook may be empty; then nothing is
+// focused and nothing bracketed. Operations run on the main thread only.
 struct TOperationSheetHooks
 {
     std::function<bool(const TElement& element)> isFocused;
