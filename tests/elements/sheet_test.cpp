@@ -20,29 +20,17 @@ namespace {
 //     a (10,10 100x30)  b (120,10 100x40) holding b1 (10,5 30x20)
 //     d (10,60 50x30)   c (10,60 100x30, mouse-transparent, over d)
 // a, b, b1 and d are focusable; every box logs to one string.
-struct SheetFixture : testing::Test
+struct SheetFixture : testing::Test, TBoxTree
 {
-    TSheet sheet;
     std::string log;
-    std::unique_ptr<TTestBox> root = std::make_unique<TTestBox>("root");
-    TTestBox* a = new TTestBox("a", voFocusable);
-    TTestBox* b = new TTestBox("b", voFocusable);
-    TTestBox* b1 = new TTestBox("b1", voFocusable);
-    TTestBox* d = new TTestBox("d", voFocusable);
-    TTestBox* c = new TTestBox("c", voMouseTransparent);
 
     SheetFixture()
     {
-        sheet.SheetElement().SetBounds(0, 0, 3, 300, 400);
-        root->Place(&sheet.SheetElement(), 10, 10, 300, 200);
-        a->Place(root.get(), 10, 10, 100, 30);
-        b->Place(root.get(), 120, 10, 100, 40);
-        b1->Place(b, 10, 5, 30, 20);
-        d->Place(root.get(), 10, 60, 50, 30);
-        c->Place(root.get(), 10, 60, 100, 30);
         for (TTestBox* box : {root.get(), a, b, b1, d, c})
             box->log = &log;
     }
+    // The boxes log while they go, so they go before the log.
+    ~SheetFixture() override { root.reset(); }
 };
 
 // A drop-down list that only records what the sheet asks of it.

@@ -10,29 +10,8 @@
 
 namespace {
 
-// A sheet with one root box and, inside it (both trees):
-//   a (10,10 100x30)   b (120,10 100x40) holding b1 (10,5 30x20)
-//   d (10,60 50x30)    c (10,60 100x30, mouse-transparent, drawn over d)
-struct VisualTree : testing::Test
+struct VisualTree : testing::Test, TBoxTree
 {
-    TSheet sheet;
-    std::unique_ptr<TTestBox> root = std::make_unique<TTestBox>("root");
-    TTestBox* a = new TTestBox("a", voFocusable);
-    TTestBox* b = new TTestBox("b", voFocusable);
-    TTestBox* b1 = new TTestBox("b1", voFocusable);
-    TTestBox* d = new TTestBox("d", voFocusable);
-    TTestBox* c = new TTestBox("c", voMouseTransparent);
-
-    VisualTree()
-    {
-        sheet.SheetElement().SetBounds(0, 0, 3, 300, 400);
-        root->Place(&sheet.SheetElement(), 10, 10, 300, 200);
-        a->Place(root.get(), 10, 10, 100, 30);
-        b->Place(root.get(), 120, 10, 100, 40);
-        b1->Place(b, 10, 5, 30, 20);
-        d->Place(root.get(), 10, 60, 50, 30);
-        c->Place(root.get(), 10, 60, 100, 30);
-    }
 };
 
 TEST_F(VisualTree, HitTestFollowsFlagsAndDrawingOrder)
