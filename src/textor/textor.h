@@ -1,0 +1,206 @@
+#pragma once
+
+#include "textor/paragraph.h"
+#include "textor/textattributes.h"
+#include "textor/textposition.h"
+
+#include <QMargins>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+class TTextorElement;
+
+enum class TParagraphCrossing { Stay, Cross };
+enum class TRunDirection { Backward, Forward };
+
+// The text engine: an ordered list of paragraphs (never fewer than one), each
+// an ordered list of portions. It owns its paragraphs and, through them, every
+// portion and embedded element. Structural operations keep the model's rules
+// (line breaks and tabs become paragraphs and tab portions when allowed) and
+// report changes through the two lock counts: while the update lock is held,
+// Changed is called once when it ends; while the layout lock is held, the
+// layout runs once when it ends. Positions and ranges handed out are plain
+// pointers and may go stale with the next edit; indexes survive it.
+class TTextor
+{
+public:
+    TTextor();
+    TTextor(const TTextor&) = delete;
+    TTextor& operator=(const TTextor&) = delete;
+    virtual ~TTextor();
+
+    TParagraph* FirstParagraph() const { return m_firstParagraph; }
+    TParagraph* LastParagraph() const { return m_lastParagraph; }
+    int ParagraphCount() const;
+
+    // --- the virtual protocol ------------------------------------------------
+    // ch and next are code units or -1 where there is none.
+    virtual bool CanBreakBetween(int ch, int next) const;
+    // The content changed (once per outermost update).
+    virtual void Changed() {}
+    // The layout pass; changed says whether content changed since the last one.
+    // Rows are not built yet, so the base does nothing.
+    virtual void Layout(bool changed);
+    virtual TParagraphAttributesRef DefaultParagraphAttributes() const { return nullptr; }
+    virtual TTextAttributesRef DefaultTextAttributes() const { return nullptr; }
+    virtual QMargins ElementMargins() const { return QMargins(); }
+    virtual int AvailableWidth() const { return 0; }
+    virtual const TAttributesClass& ParagraphAttributesClass() const;
+    virtual bool LineBreaksAllowed() const { return false; }
+    virtual bool TabsAllowed() const { return false; }
+    virtual const TAttributesClass& TextAttributesClass() const;
+    virtual bool IsWordContinuation(int ch, int next) const;
+
+    // --- locks ----------------------------------------------------------------
+    // Nests both counts.
+    void BeginUpdate();
+    void EndUpdate();
+    void BeginLayoutLock();
+    void EndLayoutLock();
+    int UpdateLockCount() const { return m_updateLockCount; }
+    int LayoutLockCount() const { return m_layoutLockCount; }
+    bool IsLayingOut() const { return m_layingOut; }
+    // Runs the layout now, or once the layout lock ends; ignored during a pass.
+    void RequestLayout(bool changed);
+
+    // --- content ----------------------------------------------------------------
+    // Leaves one empty paragraph (the first, with its attributes).
+    void Clear();
+    bool IsEmpty() const;
+    QString GetText() const;
+    void SetText(const QString& text);
+    // Paragraph breaks give CR LF, tab portions tabs, elements nothing.
+    QString RangeText(const TTextRange& range) const;
+
+    // Each returns the range the new content covers.
+    TTextRange InsertText(const TTextPosition& position, QStringView text,
+                          const TTextAttributesRef& attributes);
+    // The textor takes ownership of element.
+    TTextRange InsertElement(const TTextPosition& position, TVisualElement* element,
+                             const TTextAttributesRef& attributes);
+    // From the old paragraph's end to the new paragraph's start.
+    TTextRange SplitParagraph(const TTextPosition& position, const TTextAttributesRef& attributes);
+    // Answers where the range was.
+    TTextPosition DeleteRange(const TTextRange& range);
+    // Gives every piece of the range the attributes and every paragraph mark it
+    // crosses (and the last one too when asked) the same as mark attributes.
+    // Answers the range again, now on portion boundaries.
+    TTextRange ApplyAttributes(const TTextRange& range, TParagraphBreak includeLastMark,
+                               const TTextAttributesRef& attributes);
+    // Takes every run of content between elements out as plain text and inserts
+    // it again, so that the line-break and tab rules apply anew.
+    void ReinsertAllText();
+
+    // Walks the range piece by piece (TParagraph::ForEachPiece), with a break
+    // between paragraphs and after the last when asked. False when stopped.
+    bool ForEachPiece(const TTextRange& range, TParagraphBreak includeLastBreak,
+                      const TPieceVisitor& visit) const;
+
+    // --- positions ----------------------------------------------------------------
+    TTextPosition TextStart() const;
+    TTextPosition TextEnd() const;
+    TTextRange WholeRange() const;
+    TTextIndex PositionToIndex(const TTextPosition& position) const;
+    TTextIndexRange RangeToIndexRange(const TTextRange& range) const;
+    // Fails when the paragraph does not exist or the offset lies beyond its end.
+    std::optional<TTextPosition> IndexToPosition(const TTextIndex& index) const;
+    std::optional<TTextRange> IndexRangeToRange(const TTextIndexRange& range) const;
+
+    // Each steps position and answers whether it moved.
+    bool NextPosition(TTextPosition& position, TParagraphCrossing crossing) const;
+    bool PreviousPosition(TTextPosition& position, TParagraphCrossing crossing) const;
+    // To the end of the portion at the position (the start of the next one).
+    bool NextPortionStart(TTextPosition& position, TParagraphCrossing crossing) const;
+    // To the nearest portion boundary before the position.
+    bool PreviousPortionEnd(TTextPosition& position, TParagraphCrossing crossing) const;
+    // The element portion right after or right before the position, if any.
+    TElementPortion* PortionAfter(const TTextPosition& position) const;
+    TElementPortion* PortionBefore(const TTextPosition& position) const;
+    // The code unit after or before the position; -1 for none (paragraph edge,
+    // element).
+    int CharAfter(const TTextPosition& position) const;
+    int CharBefore(const TTextPosition& position) const;
+    // From position, past any elements next to it in direction, up to the next
+    // element or the edge of the text (of the paragraph when not crossing).
+    TTextRange PlainRunAround(const TTextPosition& position, TRunDirection direction,
+                              TParagraphCrossing crossing) const;
+    TTextPosition WordStart(const TTextPosition& position) const;
+    TTextPosition WordEnd(const TTextPosition& position) const;
+
+protected:
+    // For textors whose layout waits for their owner (held until EndLayoutLock).
+    enum class TInitialLayoutLock { Free, Held };
+    explicit TTextor(TInitialLayoutLock lock);
+
+private:
+    friend class TParagraph;
+    friend struct TParagraphLinks;
+    // A paragraph's content or attributes changed.
+    void ContentChanged();
+    void RunLayout(bool changed);
+    void EndLayoutLockWith(bool changed);
+    TTextRange InsertRun(const TTextPosition& position, TPortionKind kind, QStringView text,
+                         int tabCount, TVisualElement* element,
+                         const TTextAttributesRef& attributes);
+    TPortion* CreatePortion(TPortionKind kind, TParagraph& paragraph, TPortion* before,
+                            const TTextAttributesRef& attributes);
+    // Splits the portion under position so that a portion starts there;
+    // answers that portion (nullptr at the paragraph end).
+    TPortion* SplitAt(const TTextPosition& position);
+    void DeleteInParagraph(TParagraph& paragraph, const TTextPosition& from,
+                           const TTextPosition& to);
+
+    TParagraph* m_firstParagraph = nullptr;
+    TParagraph* m_lastParagraph = nullptr;
+    int m_updateLockCount = 0;
+    int m_layoutLockCount = 0;
+    bool m_changePending = false;
+    bool m_layoutPending = false;
+    bool m_layoutChangePending = false;
+    bool m_layingOut = false;
+};
+
+enum TSchemeTextorOption : quint8 {
+    stoLineBreaks = 1,
+    stoTabs = 2,
+    stoIdentifierWords = 4,
+};
+using TSchemeTextorOptions = quint8;
+
+// The textor of a text element: rich attributes, and the line-break, tab and
+// word rules of its element, which pushes them here when its options change.
+// Its layout lock starts held: layout waits until the element is on a sheet.
+class TSchemeTextor : public TTextor
+{
+public:
+    explicit TSchemeTextor(TTextorElement* element = nullptr);
+
+    // nullptr once the element is gone.
+    TTextorElement* Element() const { return m_element; }
+    void SetElement(TTextorElement* element) { m_element = element; }
+    TSchemeTextorOptions TextorOptions() const { return m_options; }
+    // Changing the line-break or tab rule does not redo existing text; the
+    // element calls ReinsertAllText for that.
+    void SetTextorOptions(TSchemeTextorOptions options) { m_options = options; }
+
+    TParagraphAttributesRef DefaultParagraphAttributes() const override;
+    TTextAttributesRef DefaultTextAttributes() const override;
+    QMargins ElementMargins() const override;
+    const TAttributesClass& ParagraphAttributesClass() const override;
+    bool LineBreaksAllowed() const override { return m_options & stoLineBreaks; }
+    bool TabsAllowed() const override { return m_options & stoTabs; }
+    const TAttributesClass& TextAttributesClass() const override;
+    bool IsWordContinuation(int ch, int next) const override;
+
+private:
+    TTextorElement* m_element = nullptr;
+    TSchemeTextorOptions m_options = 0;
+};
+
+// The word rules: the base rule also lets a word run on into following white
+// space; the identifier rule continues exactly within one character class.
+bool IsWordCharacter(int ch);
+bool BaseWordContinuation(int ch, int next);
+bool IdentifierWordContinuation(int ch, int next);
