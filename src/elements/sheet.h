@@ -78,6 +78,12 @@ public:
     TSheetCanvas* Canvas() const { return m_canvas.get(); }
     // Plays a named sound; the window installs it when sounds are wanted.
     void SetSoundPlayer(std::function<void(const QString&)> player);
+    // Plays a named sound through the installed player, if any.
+    void PlaySound(const QString& sound) const
+    {
+        if (m_soundPlayer)
+            m_soundPlayer(sound);
+    }
 
     // --- update bracket -------------------------------------------------------
     void BeginUpdate();

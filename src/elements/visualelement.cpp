@@ -1,5 +1,6 @@
 #include "elements/visualelement.h"
 
+#include "elements/paletteitems.h"
 #include "elements/scheme.h"
 #include "elements/schemefiler.h"
 #include "elements/schemeoperations.h"
@@ -621,9 +622,11 @@ void TVisualElement::GetCaret(int& kind, QRect& rect) const
 
 void TVisualElement::GetHint(QString& text) const
 {
-    // Class hints come with the palette's class descriptions; until an element
-    // class gives one, the hint stays as the caller prepared it.
-    Q_UNUSED(text);
+    // An element class's hint is the hint of the palette item that inserts it.
+    // The palette is not made for this: without it there are no class hints yet.
+    if (TProgramPalette* program = ProgramPaletteIfMade())
+        if (TElementPaletteItem* item = FindElementItem(program->palette, ElementClass()))
+            text = item->HintText();
 }
 
 void TVisualElement::GetMaxSize(const TVisualElement*, QSize& size) const
@@ -867,4 +870,55 @@ void TMessagesSignElement::GetHint(QString& text) const
 void TMessagesSignElement::PaintBackground(TSheetCanvas& canvas, TPaintFlags)
 {
     canvas.DrawThemeImage(SignThemeElement(), QPoint(0, 0));
+}
+
+// --- the palette ----------------------------------------------------------------
+
+void TVisualElement::ExecutePaletteItem(TPaletteItem& item, const QString&)
+{
+    if (dynamic_cast<TDisablePaletteItem*>(&item))
+        SetDisabledUndoable(!IsDisabled());
+}
+
+void TVisualElement::CollectPaletteItems(std::vector<TPaletteItem*>& items)
+{
+    TProgramPalette& program = ProgramPalette();
+    if (CanBeDisabled())
+        items.push_back(program.disable);
+    TElementClasses classes;
+    InsertableClasses(classes);
+    for (const TElementClass* elementClass : classes)
+        if (TPaletteItem* item = FindElementItem(program.palette, *elementClass))
+            if (std::find(items.begin(), items.end(), item) == items.end())
+                items.push_back(item);
+}
+
+void TVisualElement::CollectPartPaletteItems(TElement* part, std::vector<TPaletteItem*>& items)
+{
+    Q_UNUSED(part);
+    if (IsPart())
+        if (auto* owner = dynamic_cast<TVisualElement*>(ParentElement()))
+            owner->CollectPartPaletteItems(this, items);
+}
+
+void TVisualElement::GetPaletteItemState(const TPaletteItem& item, TPaletteItemState& state) const
+{
+    if (dynamic_cast<const TDisablePaletteItem*>(&item))
+        state.checked = IsDisabled();
+}
+
+void TVisualElement::TunePaletteItem(const TPaletteItem& item, TPaletteItemTune& tune)
+{
+    if (IsPart())
+        if (auto* owner = dynamic_cast<TVisualElement*>(ParentElement()))
+            owner->TunePartPaletteItem(this, item, tune);
+}
+
+void TVisualElement::TunePartPaletteItem(TElement* part, const TPaletteItem& item,
+                                         TPaletteItemTune& tune)
+{
+    Q_UNUSED(part);
+    if (IsPart())
+        if (auto* owner = dynamic_cast<TVisualElement*>(ParentElement()))
+            owner->TunePartPaletteItem(this, item, tune);
 }

@@ -13,8 +13,11 @@
 #include <memory>
 
 class TMessagesSignElement;
+class TPaletteItem;
 class TSheet;
 class TSheetCanvas;
+struct TPaletteItemState;
+struct TPaletteItemTune;
 
 using TVisualState = quint16;
 enum TVisualStateBit : TVisualState {
@@ -252,6 +255,23 @@ public:
     virtual void RevealChild(TVisualElement*) {}
     // The hover delay passed with the mouse resting on this element.
     virtual void HoverElapsed();
+
+    // --- the palette --------------------------------------------------------------
+    // The base handles the Disabled item: an undoable switch to the opposite state.
+    virtual void ExecutePaletteItem(TPaletteItem& item, const QString& argument);
+    // The Disabled item when the element can be disabled, then the items that
+    // insert the classes that may stand here.
+    virtual void CollectPaletteItems(std::vector<TPaletteItem*>& items);
+    // Asked by a part for its owner's additions; passed up by parts.
+    virtual void CollectPartPaletteItems(TElement* part, std::vector<TPaletteItem*>& items);
+    // Items of its own for its marked children; nothing by default.
+    virtual void CollectMarkedChildrenPaletteItems(std::vector<TPaletteItem*>&) {}
+    // The Disabled item is checked while the element is disabled.
+    virtual void GetPaletteItemState(const TPaletteItem& item, TPaletteItemState& state) const;
+    // How the palette window shows an item; a part asks its owner.
+    virtual void TunePaletteItem(const TPaletteItem& item, TPaletteItemTune& tune);
+    virtual void TunePartPaletteItem(TElement* part, const TPaletteItem& item,
+                                     TPaletteItemTune& tune);
     void SetVisualParent(TVisualElement* parent, TVisualElement* before = nullptr);
     // Recompute one derived state and, when it changed, call its *Changed hook;
     // a container calls UpdateVisible on a child when it starts or stops letting
