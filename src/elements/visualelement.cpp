@@ -1,5 +1,6 @@
 #include "elements/visualelement.h"
 
+#include "elements/finddata.h"
 #include "elements/paletteitems.h"
 #include "elements/scheme.h"
 #include "elements/schemefiler.h"
@@ -692,15 +693,31 @@ TVisualElement* TVisualElement::FindFocusable(bool horizontal, bool forward, boo
 
 TVisualElement* TVisualElement::NextFocusable(bool horizontal, bool forward, QPoint)
 {
+    return FocusableOutside(horizontal, forward, false, true);
+}
+
+TVisualElement* TVisualElement::FocusableOutside(bool horizontal, bool forward, bool skipDimmed,
+                                                 bool visibleOnly)
+{
     TVisualElement* current = this;
     for (TVisualElement* parent = m_visualParent; parent;
          current = parent, parent = parent->m_visualParent) {
         for (TVisualElement* sibling = parent->NextVisualChild(current, forward); sibling;
              sibling = parent->NextVisualChild(sibling, forward))
-            if (TVisualElement* found = sibling->FindFocusable(horizontal, forward, false, true))
+            if (TVisualElement* found =
+                    sibling->FindFocusable(horizontal, forward, skipDimmed, visibleOnly))
                 return found;
     }
     return nullptr;
+}
+
+TVisualElement* TVisualElement::NextInSearch(const TFindData& data)
+{
+    TVisualElement* next = FocusableOutside(true, true, data.skipDimmed, data.visibleOnly);
+    TVisualElement* scope = data.Scope();
+    if (!next || !scope || (next != scope && !scope->IsVisualAncestorOf(next)))
+        return nullptr;
+    return next;
 }
 
 void TVisualElement::FocusFirst()

@@ -14,6 +14,7 @@
 
 class TMessagesSignElement;
 class TPaletteItem;
+class TFindData;
 class TSheet;
 class TSheetCanvas;
 struct TPaletteItemState;
@@ -234,6 +235,10 @@ public:
     // point is in the element's coordinates; containers that lay out rows may
     // use it to choose the neighbour nearest to it.
     virtual TVisualElement* NextFocusable(bool horizontal, bool forward, QPoint point);
+    // One step of Find: the next focusable element forward, or nullptr when that
+    // lies outside the search's scope. Elements with text search themselves
+    // before they pass on to this step.
+    virtual TVisualElement* NextInSearch(const TFindData& data);
     // Answer true when the key was consumed.
     virtual bool KeyDown(TKey, TShiftState) { return false; }
     virtual bool KeyPress(QChar) { return false; }
@@ -292,6 +297,10 @@ protected:
 private:
     friend class TSheet;
     void SetVisualBits(TVisualState bits, bool on);
+    // The first focusable element after this one, searching outward through the
+    // visual ancestors.
+    TVisualElement* FocusableOutside(bool horizontal, bool forward, bool skipDimmed,
+                                     bool visibleOnly);
     void AssignSheet(TSheet* sheet);
     void UpdateInArrangeRoot();
 

@@ -2,6 +2,7 @@
 #include "testsupport/qtprinters.h"
 #include "testvisuals.h"
 
+#include "elements/finddata.h"
 #include "elements/sheet.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,32 @@ TEST(VisualElementPersistence, DisabledAndPositionRoundTrip)
     loaded.LoadFrom(loader, knot);
     EXPECT_TRUE(loaded.IsDisabled());
     EXPECT_EQ(loaded.Position(), QPoint(12, -3));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VisualTree, SearchStepsForwardAndStopsAtTheEndOfItsScope)
+{
+    struct Case
+    {
+        const char* from;
+        TVisualElement* start;
+        TVisualElement* scope;
+        TVisualElement* expected;
+    };
+    const Case cases[] = {
+        {"a into the scope b itself", a, b, b},
+        {"b1 leaves the scope b", b1, b, nullptr},
+        {"b1 within the root", b1, root.get(), d},
+        {"no scope", a, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const TFindData data(c.scope, QStringLiteral("x"), false);
+        EXPECT_EQ(c.start->NextInSearch(data), c.expected);
+    }
 }
 
 } // namespace
