@@ -136,7 +136,10 @@ BENCHMARK(BM_CopyRawTextOfTheSameSize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The attributes layer links the font code; no font is made here.
+    // The attributes layer links the font code; no font is made here, so no
+    // display is needed either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
