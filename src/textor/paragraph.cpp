@@ -214,6 +214,7 @@ TParagraph::TParagraph(TTextor& textor, TParagraph* before) : m_textor(&textor)
 
 TParagraph::~TParagraph()
 {
+    FreeRows();
     TPortionList::Clear(m_firstPortion, m_lastPortion, [](TPortion* portion) {
         // Already unlinked by Clear: keep the destructor from unlinking again.
         portion->m_paragraph = nullptr;

@@ -3,6 +3,8 @@
 #include "textor/textattributes.h"
 #include "textor/textposition.h"
 
+#include <QMargins>
+#include <QPoint>
 #include <QString>
 #include <QStringView>
 
@@ -191,6 +193,14 @@ public:
     // A neighbour moved: only the vertical place of the rows may be stale.
     void InvalidateRowPositions();
     void InvalidateLayout();
+
+    // The line layout (rows.cpp): builds the rows for the textor's width.
+    void LayoutRows(int width, QPoint origin, const QMargins& margins);
+    // Keeps the rows when they are valid, moves them when only their place is stale.
+    void Relayout(int width, QPoint origin, const QMargins& margins);
+    // Moves every row and embedded element down by dy.
+    void ShiftRows(int dy);
+    void FreeRows();
 
 private:
     friend class TPortion;

@@ -55,10 +55,6 @@ bool TTextor::CanBreakBetween(int ch, int next) const
     return ch < 0 || next < 0 || ch == 32 || ch == 9;
 }
 
-void TTextor::Layout(bool)
-{
-}
-
 const TAttributesClass& TTextor::ParagraphAttributesClass() const
 {
     return TParagraphAttributes::StaticClass();
@@ -350,7 +346,12 @@ TTextRange TTextor::InsertElement(const TTextPosition& position, TVisualElement*
         const TTextPosition at = position.Normalized();
         return TTextRange{at, at};
     }
-    return InsertRun(position, TPortionKind::Element, {}, 0, element, attributes);
+    // One update: the layout must not run between the split and the new
+    // portion, nor while the portion is still being constructed.
+    BeginUpdate();
+    const TTextRange range = InsertRun(position, TPortionKind::Element, {}, 0, element, attributes);
+    EndUpdate();
+    return range;
 }
 
 TTextRange TTextor::SplitParagraph(const TTextPosition& position,

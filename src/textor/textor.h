@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textor/paragraph.h"
+#include "textor/rows.h"
 #include "textor/textattributes.h"
 #include "textor/textposition.h"
 
@@ -9,6 +10,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 
 class TTextorElement;
 
@@ -41,8 +43,14 @@ public:
     // The content changed (once per outermost update).
     virtual void Changed() {}
     // The layout pass; changed says whether content changed since the last one.
-    // Rows are not built yet, so the base does nothing.
+    // The layout pass: paragraphs whose layout is invalid are wrapped again,
+    // the others only moved by the running vertical shift.
     virtual void Layout(bool changed);
+    // Relayout of one paragraph; a textor may prepare the paragraph first.
+    virtual void LayoutParagraph(TParagraph& paragraph, int width, const QMargins& margins,
+                                 QPoint origin);
+    // Where the text's (0, 0) lies in sheet coordinates, for embedded elements.
+    virtual QPoint ContentOrigin() const { return QPoint(); }
     virtual TParagraphAttributesRef DefaultParagraphAttributes() const { return nullptr; }
     virtual TTextAttributesRef DefaultTextAttributes() const { return nullptr; }
     virtual QMargins ElementMargins() const { return QMargins(); }
@@ -97,6 +105,35 @@ public:
     // between paragraphs and after the last when asked. False when stopped.
     bool ForEachPiece(const TTextRange& range, TParagraphBreak includeLastBreak,
                       const TPieceVisitor& visit) const;
+
+    // --- rows (rows.cpp) ------------------------------------------------------------
+    // Geometry answers need a finished layout; rows are nullptr before it.
+    // Clears every paragraph's layout and lays out once.
+    void InvalidateLayout();
+    int ContentHeight() const;
+    int ContentWidth() const;
+    int RowLeft(const TRow& row) const;
+    QRect RowRect(const TRow& row) const;
+    TRow* RowAt(int y, TRowClamp clamp) const;
+    // hint, when a row of the position's paragraph, is where the search starts.
+    TRow* RowOfPosition(const TTextPosition& position, TRowPreference preference,
+                        const TRow* hint = nullptr) const;
+    std::pair<TRow*, TRow*> RowsOfRange(const TTextRange& range) const;
+    // From the row's left edge.
+    int XOfPosition(const TRow& row, const TTextPosition& position) const;
+    TRowHit PositionInRow(const TRow& row, int x, TRounding rounding,
+                          const TDragPoints& drag = {}) const;
+    std::optional<TPointHit> PositionAt(QPoint point, TRowClamp clamp, TRounding rounding,
+                                        const TDragPoints& drag = {}) const;
+    QRect CaretRect(const TRow& row, const TTextPosition& position, int caretWidth) const;
+    // The part of range inside the clip's rows; nothing when it is all outside.
+    std::optional<TVisibleRows> VisibleRows(const QRect& clip, const TTextRange& range) const;
+    // Painting in the textor's coordinates, limited to the canvas's clip.
+    void PaintParagraphBackgrounds(TSheetCanvas& canvas, TPaintFlags state) const;
+    // markSelectable: a paragraph break inside the range is highlighted as
+    // selected when flags carry the selection.
+    void PaintRange(TSheetCanvas& canvas, TPaintFlags state, TMarkSelectable markSelectable,
+                    TTextPaintFlags flags, const TTextRange& range) const;
 
     // --- positions ----------------------------------------------------------------
     TTextPosition TextStart() const;

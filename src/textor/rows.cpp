@@ -1,0 +1,924 @@
+#include "textor/rows.h"
+
+#include "elements/visualelement.h"
+#include "render/sheetcanvas.h"
+#include "textor/paragraph.h"
+#include "textor/textor.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+
+#include <algorithm>
+#include <cstdlib>
+
+// Line layout. A paragraph is cut into rows by a single forward pass over its
+// portions that keeps the best break candidate seen so far (a break
+// opportunity beats a forced cut, which beats taking a single unit) and emits
+// a row whenever the content passes the row width. Rows store only their
+// bottom, so the layout pass can move untouched paragraphs with one addition
+// and relayout only those whose content changed.
+
+namespace {
+
+// Keeps the attributes alive while a portion is measured: a portion without
+// attributes of its own uses the textor's default, a temporary handle.
+TTextAttributesRef EffectiveAttributes(const TPortion& portion)
+{
+    if (portion.Attributes())
+        return portion.Attributes();
+    return portion.Paragraph()->Textor()->DefaultTextAttributes();
+}
+
+QMargins MarginsOf(const TPortion& portion)
+{
+    return portion.Paragraph()->Textor()->ElementMargins();
+}
+
+int TextRunWidth(const TTextAttributes* attributes, const QString& text, int index, int count)
+{
+    if (!attributes || count <= 0)
+        return 0;
+    return attributes->TextWidth(QStringView(text).mid(index, count));
+}
+
+// Each tab jumps to the next multiple of the tab width, a full stop when x is
+// already on one.
+int NextTabStop(int x, int tabWidth)
+{
+    if (tabWidth <= 0)
+        return x;
+    return tabWidth * (1 + x / tabWidth);
+}
+
+int ElementWidth(const TPortion& portion)
+{
+    const TVisualElement* element = static_cast<const TElementPortion&>(portion).Element();
+    const QMargins margins = MarginsOf(portion);
+    return (element ? element->Width() : 0) + margins.left() + margins.right();
+}
+
+int DragThreshold()
+{
+    if (qGuiApp)
+        return QGuiApplication::styleHints()->startDragDistance();
+    return 4;
+}
+
+bool IsDragging(const TDragPoints& drag)
+{
+    if (!drag.press || !drag.current)
+        return false;
+    const int threshold = DragThreshold();
+    return std::abs(drag.current->x() - drag.press->x()) > threshold ||
+           std::abs(drag.current->y() - drag.press->y()) > threshold;
+}
+
+TParagraphAlignment AlignmentOf(const TParagraphAttributes* attributes)
+{
+    return attributes ? attributes->Alignment() : paLeft;
+}
+
+int LeftIndent(const TParagraphAttributes* pa, const TTextAttributes* ma)
+{
+    return pa ? pa->LeftIndentOf(ma) : 0;
+}
+
+int RightIndent(const TParagraphAttributes* pa, const TTextAttributes* ma)
+{
+    return pa ? pa->RightIndentOf(ma) : 0;
+}
+
+int FirstIndent(const TParagraphAttributes* pa)
+{
+    return pa ? pa->FirstIndentOf() : 0;
+}
+
+// a <= position <= b, all in one paragraph.
+bool PositionWithin(const TTextPosition& position, const TTextPosition& a, const TTextPosition& b)
+{
+    return !PositionBefore(position, a) && !PositionBefore(b, position);
+}
+
+} // namespace
+
+// --- rows ----------------------------------------------------------------------------------
+
+TTextPosition TRow::StartPosition() const
+{
+    return Paragraph()->StartPosition();
+}
+
+TTextPosition TRow::EndPosition() const
+{
+    return Paragraph()->EndPosition();
+}
+
+void TRow::SetMetrics(int descent, int top, int bottom, int width)
+{
+    m_descent = descent;
+    m_top = top;
+    m_bottom = bottom;
+    m_width = width;
+}
+
+// --- portion measuring ------------------------------------------------------------------
+
+int MeasurePortion(const TPortion& portion, int& x, int index, int count)
+{
+    if (count <= 0)
+        return 0;
+    const int start = x;
+    switch (portion.Kind()) {
+    case TPortionKind::Text: {
+        const TTextAttributesRef attributes = EffectiveAttributes(portion);
+        x += TextRunWidth(attributes.get(), static_cast<const TTextPortion&>(portion).Text(), index,
+                          count);
+        break;
+    }
+    case TPortionKind::Tabs: {
+        const TTextAttributesRef attributes = EffectiveAttributes(portion);
+        const int tabWidth = attributes ? attributes->TabWidth() : 0;
+        for (int i = 0; i < count; ++i)
+            x = NextTabStop(x, tabWidth);
+        break;
+    }
+    case TPortionKind::Element:
+        x += ElementWidth(portion);
+        break;
+    }
+    return x - start;
+}
+
+int HitTestPortion(const TPortion& portion, int& x, int targetX, TRounding rounding, int index,
+                   int count, const TDragPoints& drag)
+{
+    if (count <= 0)
+        return -1;
+    switch (portion.Kind()) {
+    case TPortionKind::Text: {
+        const TTextAttributesRef attributes = EffectiveAttributes(portion);
+        const QString& text = static_cast<const TTextPortion&>(portion).Text();
+        const int total = TextRunWidth(attributes.get(), text, index, count);
+        if (targetX >= x + total) {
+            x += total;
+            return -1;
+        }
+        const int target = targetX - x;
+        // Widths are measured from the run's start, never summed per unit, so
+        // that kerning inside the run is respected.
+        int i = total > 0 ? int(qint64(target) * count / total) : 0;
+        i = std::clamp(i, 0, count - 1);
+        int left = TextRunWidth(attributes.get(), text, index, i);
+        int right = TextRunWidth(attributes.get(), text, index, i + 1);
+        while (left > target && i > 0) {
+            --i;
+            right = left;
+            left = TextRunWidth(attributes.get(), text, index, i);
+        }
+        while (target >= right && i < count - 1) {
+            ++i;
+            left = right;
+            right = TextRunWidth(attributes.get(), text, index, i + 1);
+        }
+        if (rounding == TRounding::On && target > left + (right - left) / 2)
+            ++i;
+        return index + i;
+    }
+    case TPortionKind::Tabs: {
+        const TTextAttributesRef attributes = EffectiveAttributes(portion);
+        const int tabWidth = attributes ? attributes->TabWidth() : 0;
+        for (int i = 0; i < count; ++i) {
+            const int end = NextTabStop(x, tabWidth);
+            if (targetX < end) {
+                if (rounding == TRounding::On && targetX >= x + (end - x) / 2)
+                    return index + i + 1;
+                return index + i;
+            }
+            x = end;
+        }
+        return -1;
+    }
+    case TPortionKind::Element: {
+        const int width = ElementWidth(portion);
+        if (targetX >= x + width) {
+            x += width;
+            return -1;
+        }
+        if (rounding == TRounding::Off)
+            return index;
+        // While a selection is dragged over the element it is taken once the
+        // pointer is 40 pixels into it from the side the drag comes from.
+        int threshold = width / 2;
+        if (IsDragging(drag)) {
+            if (drag.current->x() < drag.press->x())
+                threshold = std::max(threshold, width - 40);
+            else
+                threshold = std::min(threshold, 40);
+        }
+        return x + threshold < targetX ? index + 1 : index;
+    }
+    }
+    return -1;
+}
+
+void PortionMetrics(const TPortion& portion, int& ascent, int& descent)
+{
+    if (portion.Kind() == TPortionKind::Element) {
+        const TVisualElement* element = static_cast<const TElementPortion&>(portion).Element();
+        const QMargins margins = MarginsOf(portion);
+        const int height = element ? element->Height() : 0;
+        const int elementDescent = element ? element->Descent() : 0;
+        ascent = height - elementDescent + margins.top();
+        descent = elementDescent + margins.bottom();
+        return;
+    }
+    const TTextAttributesRef attributes = EffectiveAttributes(portion);
+    ascent = attributes ? attributes->Ascent() : 0;
+    descent = attributes ? attributes->Descent() : 0;
+}
+
+// --- paragraph layout -------------------------------------------------------------------
+
+namespace {
+
+struct TBreak
+{
+    int index;
+    int quality;
+};
+
+// The best place to end a row inside portion, whose units from fromIndex start
+// at startX on a row that ends at available.
+TBreak FindBreak(const TTextor& textor, const TPortion& portion, int startX, int available,
+                 int fromIndex)
+{
+    int x = startX;
+    const int overflow = HitTestPortion(portion, x, available, TRounding::Off, fromIndex,
+                                        portion.Length() - fromIndex);
+    if (overflow < 0) {
+        // A portion that fits may still hold the row's best break: a word in
+        // other attributes after it must not be split when a space before it
+        // would do. The opportunity after the last unit looks at the next
+        // portion's first character; after the paragraph's last there is none.
+        const int last = portion.Length() - 1;
+        for (int i = last; i >= fromIndex; --i) {
+            if (i == last && !portion.Next())
+                continue;
+            const int next = i < last ? portion.CharAt(i + 1) : portion.Next()->CharAt(0);
+            if (textor.CanBreakBetween(portion.CharAt(i), next))
+                return {i, 3};
+        }
+        return {last, 2};
+    }
+    if (overflow == fromIndex)
+        return {fromIndex, 1};
+    // The overflowing unit lies inside the portion, so the unit after every
+    // candidate index is still in this portion.
+    for (int i = overflow - 1; i >= fromIndex; --i) {
+        if (textor.CanBreakBetween(portion.CharAt(i), portion.CharAt(i + 1)))
+            return {i, 3};
+    }
+    return {overflow - 1, 2};
+}
+
+bool HasElement(const TParagraph& paragraph)
+{
+    for (const TPortion* portion = paragraph.FirstPortion(); portion; portion = portion->Next()) {
+        if (portion->Kind() == TPortionKind::Element)
+            return true;
+    }
+    return false;
+}
+
+// Puts every embedded element on its row so that its own baseline lies on the
+// row's baseline; the element keeps its size.
+void PlaceElements(TParagraph& paragraph, QPoint origin, const QMargins& margins)
+{
+    if (!HasElement(paragraph))
+        return;
+    const TTextor& textor = *paragraph.Textor();
+    for (TRow* row = paragraph.FirstRow(); row; row = row->NextRow()) {
+        const int left = textor.RowLeft(*row);
+        const int baseline = Baseline(*row);
+        int x = 0;
+        paragraph.ForEachPiece(
+            row->StartPosition(), row->EndPosition(), TParagraphBreak::Exclude,
+            [&](const TTextPiece& piece) {
+                if (piece.portion->Kind() == TPortionKind::Element) {
+                    auto* portion = static_cast<TElementPortion*>(piece.portion);
+                    if (TVisualElement* element = portion->Element()) {
+                        element->SetPosition(
+                            QPoint(origin.x() + left + x + margins.left(),
+                                   origin.y() + baseline - element->Height() + element->Descent()));
+                    }
+                }
+                MeasurePortion(*piece.portion, x, piece.offset, piece.count);
+                return true;
+            });
+    }
+}
+
+} // namespace
+
+void TParagraph::FreeRows()
+{
+    TRow* row = m_firstRow;
+    while (row) {
+        TRow* next = row->NextRow();
+        delete row;
+        row = next;
+    }
+    m_firstRow = nullptr;
+    m_lastRow = nullptr;
+}
+
+void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
+{
+    FreeRows();
+    const TParagraphAttributesRef paRef = EffectiveParagraphAttributes();
+    const TTextAttributesRef maRef = EffectiveMarkAttributes();
+    const TParagraphAttributes* pa = paRef.get();
+    const TTextAttributes* ma = maRef.get();
+    const bool wrapping = width > 0;
+    const int sideIndents = LeftIndent(pa, ma) + RightIndent(pa, ma);
+    int rowWidth = std::max(1, width - sideIndents - FirstIndent(pa));
+    const int laterRowWidth = std::max(1, width - sideIndents);
+    const int markAscent = ma ? ma->Ascent() : 0;
+    const int markDescent = ma ? ma->Descent() : 0;
+
+    int y = 0;
+    for (const TParagraph* paragraph = m_prev; paragraph; paragraph = paragraph->m_prev) {
+        if (paragraph->m_lastRow) {
+            y = paragraph->m_lastRow->Bottom();
+            break;
+        }
+    }
+
+    auto emitRow = [&](bool final, const TTextPosition& end, int ascent, int descent,
+                       int rowContentWidth) {
+        TRow* row = nullptr;
+        if (!m_lastRow) {
+            if (final)
+                row = new TWholeParagraphRow(this);
+            else
+                row = new TWrappedParagraphFirstRow(end);
+        } else {
+            TRow* previous = m_lastRow;
+            const TTextPosition start = previous->EndPosition();
+            TRow* next = nullptr;
+            if (final)
+                next = new TWrappedParagraphLastRow(previous, start);
+            else
+                next = new TWrappedParagraphInnerRow(previous, start, end);
+            if (auto* first = dynamic_cast<TWrappedParagraphFirstRow*>(previous))
+                first->SetNextRow(next);
+            else
+                static_cast<TWrappedParagraphInnerRow*>(previous)->SetNextRow(next);
+            row = next;
+        }
+        row->SetMetrics(descent, y, y + ascent + descent, rowContentWidth);
+        if (!m_firstRow)
+            m_firstRow = row;
+        m_lastRow = row;
+        y = row->Bottom();
+    };
+
+    int ascent = markAscent;
+    int descent = markDescent;
+    int x = 0;
+    int bestQuality = 0;
+    TTextPosition candidate = StartPosition();
+    int candidateAscent = ascent;
+    int candidateDescent = descent;
+    int candidateWidth = 0;
+
+    // The row being filled starts at portion, offset fromIndex. A row always
+    // ends at the best candidate, and filling resumes right there: usually
+    // inside the overflowing portion, but an earlier portion may have offered
+    // the better break (a space before a word in other attributes).
+    TPortion* portion = m_firstPortion;
+    int fromIndex = 0;
+    while (portion) {
+        int portionAscent = 0;
+        int portionDescent = 0;
+        PortionMetrics(*portion, portionAscent, portionDescent);
+        ascent = std::max(ascent, portionAscent);
+        descent = std::max(descent, portionDescent);
+        const int startX = x;
+        MeasurePortion(*portion, x, fromIndex, portion->Length() - fromIndex);
+        if (!wrapping || (!portion->Next() && x <= rowWidth)) {
+            portion = portion->Next();
+            fromIndex = 0;
+            continue;
+        }
+        const TBreak found = FindBreak(*m_textor, *portion, startX, rowWidth, fromIndex);
+        if (found.quality >= bestQuality) {
+            candidate = TTextPosition{this, portion, found.index + 1}.Normalized();
+            bestQuality = found.quality;
+            candidateAscent = ascent;
+            candidateDescent = descent;
+            int reached = startX;
+            MeasurePortion(*portion, reached, fromIndex, found.index + 1 - fromIndex);
+            candidateWidth = reached;
+        }
+        if (x <= rowWidth || candidate.IsParagraphEnd()) {
+            portion = portion->Next();
+            fromIndex = 0;
+            continue;
+        }
+        emitRow(false, candidate, candidateAscent, candidateDescent, candidateWidth);
+        rowWidth = laterRowWidth;
+        bestQuality = 0;
+        candidateAscent = markAscent;
+        candidateDescent = markDescent;
+        candidateWidth = 0;
+        // Measured again from the new row's left edge: tab stops count from it.
+        x = 0;
+        ascent = markAscent;
+        descent = markDescent;
+        portion = candidate.portion;
+        fromIndex = candidate.offset;
+    }
+    emitRow(true, EndPosition(), ascent, descent, x);
+
+    m_layoutValid = true;
+    m_rowPositionsValid = true;
+    PlaceElements(*this, origin, margins);
+}
+
+void TParagraph::Relayout(int width, QPoint origin, const QMargins& margins)
+{
+    if (m_layoutValid && m_rowPositionsValid && m_firstRow)
+        return;
+    if (m_layoutValid && m_firstRow) {
+        int top = 0;
+        for (const TParagraph* paragraph = m_prev; paragraph; paragraph = paragraph->m_prev) {
+            if (paragraph->m_lastRow) {
+                top = paragraph->m_lastRow->Bottom();
+                break;
+            }
+        }
+        ShiftRows(top - RowTop(*m_firstRow));
+        m_rowPositionsValid = true;
+        return;
+    }
+    LayoutRows(width, origin, margins);
+}
+
+void TParagraph::ShiftRows(int dy)
+{
+    if (dy == 0)
+        return;
+    for (TRow* row = m_firstRow; row; row = row->NextRow())
+        row->MoveBy(dy);
+    for (TPortion* portion = m_firstPortion; portion; portion = portion->Next()) {
+        if (portion->Kind() != TPortionKind::Element)
+            continue;
+        if (TVisualElement* element = static_cast<TElementPortion*>(portion)->Element())
+            element->SetPosition(element->Position() + QPoint(0, dy));
+    }
+}
+
+// --- the layout pass ------------------------------------------------------------------------
+
+void TTextor::Layout(bool)
+{
+    // RunLayout has set the laying-out flag: requests made by the relayout
+    // (elements moving, rows replaced) are ignored until the pass ends.
+    const int width = AvailableWidth();
+    const QPoint origin = ContentOrigin();
+    const QMargins margins = ElementMargins();
+    int shift = 0;
+    for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next()) {
+        if (paragraph->IsLayoutValid() && paragraph->AreRowPositionsValid() &&
+            paragraph->FirstRow()) {
+            paragraph->ShiftRows(shift);
+            continue;
+        }
+        const bool hadRows = paragraph->LastRow() != nullptr;
+        const int oldBottom = hadRows ? paragraph->LastRow()->Bottom() : 0;
+        int previousBottom = 0;
+        if (TParagraph* previous = paragraph->Prev(); previous && previous->LastRow())
+            previousBottom = previous->LastRow()->Bottom();
+        LayoutParagraph(*paragraph, width, margins, origin);
+        const int newBottom =
+            paragraph->LastRow() ? paragraph->LastRow()->Bottom() : previousBottom;
+        if (hadRows)
+            shift = newBottom - oldBottom;
+        else
+            shift += newBottom - previousBottom;
+    }
+}
+
+void TTextor::LayoutParagraph(TParagraph& paragraph, int width, const QMargins& margins,
+                              QPoint origin)
+{
+    paragraph.Relayout(width, origin, margins);
+}
+
+void TTextor::InvalidateLayout()
+{
+    BeginLayoutLock();
+    for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next())
+        paragraph->InvalidateLayout();
+    RequestLayout(false);
+    EndLayoutLock();
+}
+
+// --- geometry -------------------------------------------------------------------------------
+
+int TTextor::ContentHeight() const
+{
+    const TRow* last = m_lastParagraph ? m_lastParagraph->LastRow() : nullptr;
+    return last ? last->Bottom() : 0;
+}
+
+int TTextor::ContentWidth() const
+{
+    int widest = 0;
+    for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next()) {
+        const TParagraphAttributesRef pa = paragraph->EffectiveParagraphAttributes();
+        const TTextAttributesRef ma = paragraph->EffectiveMarkAttributes();
+        const int rightIndent = RightIndent(pa.get(), ma.get());
+        for (const TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
+            widest = std::max(widest, rightIndent + RowLeft(*row) + row->Width());
+    }
+    return widest;
+}
+
+int TTextor::RowLeft(const TRow& row) const
+{
+    const TParagraph* paragraph = row.Paragraph();
+    const TParagraphAttributesRef paRef = paragraph->EffectiveParagraphAttributes();
+    const TTextAttributesRef maRef = paragraph->EffectiveMarkAttributes();
+    const TParagraphAttributes* pa = paRef.get();
+    const TTextAttributes* ma = maRef.get();
+    const int width = AvailableWidth();
+    const TParagraphAlignment alignment = AlignmentOf(pa);
+    if (alignment == paRight)
+        return width - RightIndent(pa, ma) - row.Width();
+    int left = LeftIndent(pa, ma);
+    if (alignment == paCenter)
+        left += (width - (LeftIndent(pa, ma) + RightIndent(pa, ma) + row.Width())) / 2;
+    if (&row == paragraph->FirstRow())
+        left += FirstIndent(pa);
+    return left;
+}
+
+QRect TTextor::RowRect(const TRow& row) const
+{
+    const int left = RowLeft(row);
+    const int top = RowTop(row);
+    return QRect(left, top, row.Width(), row.Bottom() - top);
+}
+
+TRow* TTextor::RowAt(int y, TRowClamp clamp) const
+{
+    TRow* first = m_firstParagraph ? m_firstParagraph->FirstRow() : nullptr;
+    TRow* last = m_lastParagraph ? m_lastParagraph->LastRow() : nullptr;
+    if (!first || !last)
+        return nullptr;
+    const int height = ContentHeight();
+    if (y < 0)
+        return clamp == TRowClamp::On ? first : nullptr;
+    if (y >= height)
+        return clamp == TRowClamp::On ? last : nullptr;
+    // From the nearer end of the text.
+    if (y < height / 2) {
+        for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next()) {
+            if (!paragraph->LastRow() || paragraph->LastRow()->Bottom() <= y)
+                continue;
+            for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow()) {
+                if (y < row->Bottom())
+                    return row;
+            }
+        }
+    } else {
+        for (TParagraph* paragraph = m_lastParagraph; paragraph; paragraph = paragraph->Prev()) {
+            TRow* firstRow = paragraph->FirstRow();
+            if (!firstRow || RowTop(*firstRow) > y)
+                continue;
+            for (TRow* row = paragraph->LastRow(); row; row = row->PreviousRow()) {
+                if (RowTop(*row) <= y)
+                    return row;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TRow* TTextor::RowOfPosition(const TTextPosition& position, TRowPreference preference,
+                             const TRow* hint) const
+{
+    const TTextPosition at = position.Normalized();
+    TParagraph* paragraph = at.paragraph;
+    if (!paragraph || !paragraph->FirstRow())
+        return nullptr;
+    if (at.IsParagraphEnd())
+        return paragraph->LastRow();
+    TRow* row =
+        hint && hint->Paragraph() == paragraph ? const_cast<TRow*>(hint) : paragraph->FirstRow();
+    // A hint past the position cannot find it by moving forward.
+    if (PositionBefore(at, row->StartPosition()))
+        row = paragraph->FirstRow();
+    while (row->NextRow() && !PositionWithin(at, row->StartPosition(), row->EndPosition()))
+        row = row->NextRow();
+    if (preference == TRowPreference::Lower && row->NextRow() && at == row->EndPosition())
+        return row->NextRow();
+    return row;
+}
+
+std::pair<TRow*, TRow*> TTextor::RowsOfRange(const TTextRange& range) const
+{
+    if (range.start.Normalized() == range.finish.Normalized()) {
+        TRow* row = RowOfPosition(range.start, TRowPreference::Upper);
+        return {row, row};
+    }
+    TRow* first = RowOfPosition(range.start, TRowPreference::Lower);
+    TRow* last = RowOfPosition(range.finish, TRowPreference::Upper, first);
+    return {first, last};
+}
+
+int TTextor::XOfPosition(const TRow& row, const TTextPosition& position) const
+{
+    const TTextPosition at = position.Normalized();
+    if (at == row.EndPosition())
+        return row.Width();
+    int x = 0;
+    row.Paragraph()->ForEachPiece(row.StartPosition(), at, TParagraphBreak::Exclude,
+                                  [&](const TTextPiece& piece) {
+                                      MeasurePortion(*piece.portion, x, piece.offset, piece.count);
+                                      return true;
+                                  });
+    return x;
+}
+
+TRowHit TTextor::PositionInRow(const TRow& row, int x, TRounding rounding,
+                               const TDragPoints& drag) const
+{
+    const int relX = x - RowLeft(row);
+    if (relX < 0)
+        return {row.StartPosition(), false};
+    if (relX >= row.Width())
+        return {row.EndPosition(), false};
+    int pieceX = 0;
+    std::optional<TTextPosition> found;
+    row.Paragraph()->ForEachPiece(
+        row.StartPosition(), row.EndPosition(), TParagraphBreak::Exclude,
+        [&](const TTextPiece& piece) {
+            const int index = HitTestPortion(*piece.portion, pieceX, relX, rounding, piece.offset,
+                                             piece.count, drag);
+            if (index < 0)
+                return true;
+            found = TTextPosition{piece.paragraph, piece.portion, index}.Normalized();
+            return false;
+        });
+    if (found)
+        return {*found, true};
+    return {row.StartPosition(), false};
+}
+
+std::optional<TPointHit> TTextor::PositionAt(QPoint point, TRowClamp clamp, TRounding rounding,
+                                             const TDragPoints& drag) const
+{
+    TRow* row = RowAt(point.y(), clamp);
+    if (!row)
+        return std::nullopt;
+    const TRowHit inRow = PositionInRow(*row, point.x(), rounding, drag);
+    return TPointHit{inRow.position, row, clamp == TRowClamp::On || inRow.hit};
+}
+
+QRect TTextor::CaretRect(const TRow& row, const TTextPosition& position, int caretWidth) const
+{
+    const int left = RowLeft(row) + XOfPosition(row, position) - caretWidth / 2;
+    const int top = RowTop(row);
+    return QRect(left, top, caretWidth, row.Bottom() - top);
+}
+
+std::optional<TVisibleRows> TTextor::VisibleRows(const QRect& clip, const TTextRange& range) const
+{
+    // clip edges as exclusive coordinates: right and bottom one past the last pixel.
+    const int clipTop = clip.top();
+    const int clipBottom = clip.top() + clip.height();
+    TTextRange visible{range.start.Normalized(), range.finish.Normalized()};
+    TParagraph* startParagraph = visible.start.paragraph;
+    TParagraph* endParagraph = visible.finish.paragraph;
+    if (!startParagraph || !endParagraph)
+        return std::nullopt;
+
+    for (TParagraph* paragraph = startParagraph; paragraph && paragraph != endParagraph->Next();
+         paragraph = paragraph->Next()) {
+        if (paragraph->LastRow() && paragraph->LastRow()->Bottom() > clipTop)
+            break;
+        if (paragraph == endParagraph)
+            return std::nullopt;
+        visible.start = paragraph->Next()->StartPosition();
+    }
+    for (TParagraph* paragraph = endParagraph; paragraph && paragraph != startParagraph->Prev();
+         paragraph = paragraph->Prev()) {
+        if (paragraph->FirstRow() && RowTop(*paragraph->FirstRow()) <= clipBottom)
+            break;
+        if (paragraph == visible.start.paragraph)
+            return std::nullopt;
+        visible.finish = paragraph->Prev()->EndPosition();
+    }
+    if (PositionBefore(visible.finish, visible.start))
+        return std::nullopt;
+
+    auto [first, last] = RowsOfRange(visible);
+    if (!first || !last)
+        return std::nullopt;
+    while (clipTop >= first->Bottom() && first != last) {
+        first = first->NextRow() ? first->NextRow() : first->Paragraph()->Next()->FirstRow();
+        visible.start = first->StartPosition();
+    }
+    while (clipBottom < RowTop(*last) && last != first) {
+        last = last->PreviousRow() ? last->PreviousRow() : last->Paragraph()->Prev()->LastRow();
+        visible.finish = last->EndPosition();
+    }
+    if (PositionBefore(visible.finish, visible.start) || clipTop >= first->Bottom() ||
+        clipBottom < RowTop(*last))
+        return std::nullopt;
+    return TVisibleRows{visible, first, last};
+}
+
+// --- painting -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kParagraphMarkWidth = 5;
+
+// Exclusive right and bottom edges of a clip.
+int ClipRight(const QRect& clip)
+{
+    return clip.left() + clip.width();
+}
+
+int ClipBottom(const QRect& clip)
+{
+    return clip.top() + clip.height();
+}
+
+bool IsActive(TPaintFlags state)
+{
+    return !(state & pfInactive);
+}
+
+struct TRowPaint
+{
+    TSheetCanvas& canvas;
+    TPaintFlags state;
+    TTextPaintFlags flags;
+    int baseline;
+    int rowLeft;
+    QRect rowRect;
+    QPoint origin;
+};
+
+void PaintTextPiece(const TRowPaint& paint, const TTextPortion& portion, int offset, int count,
+                    int& x)
+{
+    const TTextAttributesRef attributes = EffectiveAttributes(portion);
+    if (!attributes)
+        return;
+    const QStringView chars = QStringView(portion.Text()).mid(offset, count);
+    const int width = attributes->PaintText(paint.canvas, paint.state, paint.flags, chars,
+                                            paint.baseline, x, paint.rowRect);
+    if (paint.flags & tpfWhitespaceMarks) {
+        const int spaceWidth = attributes->TextWidth(u" ");
+        for (int i = 0; i < chars.size(); ++i) {
+            const char16_t ch = chars[i].unicode();
+            if (ch != 32 && ch != 160)
+                continue;
+            const QStringView mark = ch == 32 ? QStringView(u"\u00B7") : QStringView(u"\u00B0");
+            const int markX = x + attributes->TextWidth(chars.first(i)) -
+                              (attributes->TextWidth(mark) - spaceWidth) / 2;
+            attributes->PaintText(paint.canvas, paint.state, 0, mark, paint.baseline, markX,
+                                  paint.rowRect);
+        }
+    }
+    x += width;
+}
+
+void PaintTabsPiece(const TRowPaint& paint, const TPortion& portion, int count, int& x)
+{
+    const TTextAttributesRef attributes = EffectiveAttributes(portion);
+    if (!attributes)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const int end = paint.rowLeft + NextTabStop(x - paint.rowLeft, attributes->TabWidth());
+        attributes->PaintTabs(paint.canvas, paint.state, paint.flags, end - x, paint.baseline, x,
+                              paint.rowRect);
+        if (paint.flags & tpfWhitespaceMarks)
+            attributes->PaintText(paint.canvas, paint.state, 0, u"\u00AC", paint.baseline, x,
+                                  paint.rowRect);
+        x = end;
+    }
+}
+
+void PaintElementPiece(const TRowPaint& paint, const TElementPortion& portion, int& x)
+{
+    const QRect rect(x, paint.rowRect.top(), ElementWidth(portion), paint.rowRect.height());
+    if (const TTextAttributesRef attributes = EffectiveAttributes(portion))
+        attributes->PaintBackground(paint.canvas, paint.state, paint.flags, rect, paint.rowRect);
+    if (TVisualElement* element = portion.Element()) {
+        // Elements are placed in sheet coordinates, the canvas is in the text's.
+        paint.canvas.MoveOrigin(-paint.origin.x(), -paint.origin.y());
+        element->Paint(paint.canvas, paint.state);
+        paint.canvas.MoveOrigin(paint.origin.x(), paint.origin.y());
+    }
+    if (paint.flags & tpfSelected)
+        paint.canvas.SelectRect(rect, IsActive(paint.state));
+    x = rect.left() + rect.width();
+}
+
+} // namespace
+
+void TTextor::PaintParagraphBackgrounds(TSheetCanvas& canvas, TPaintFlags state) const
+{
+    const QRect clip = canvas.ClipRect();
+    const int width = AvailableWidth();
+    for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next()) {
+        const TRow* first = paragraph->FirstRow();
+        const TRow* last = paragraph->LastRow();
+        if (!first || last->Bottom() <= clip.top())
+            continue;
+        const int top = RowTop(*first);
+        if (top >= ClipBottom(clip))
+            break;
+        const TParagraphAttributesRef pa = paragraph->EffectiveParagraphAttributes();
+        const TTextAttributesRef ma = paragraph->EffectiveMarkAttributes();
+        if (!pa)
+            continue;
+        pa->PaintParagraphBackground(canvas, state, RowHeight(*first), RowLeft(*first), ma.get(),
+                                     QRect(0, top, width, last->Bottom() - top));
+    }
+}
+
+void TTextor::PaintRange(TSheetCanvas& canvas, TPaintFlags state, TMarkSelectable markSelectable,
+                         TTextPaintFlags flags, const TTextRange& range) const
+{
+    if (range.start.Normalized() == range.finish.Normalized())
+        return;
+    const QRect clip = canvas.ClipRect();
+    const std::optional<TVisibleRows> visible = VisibleRows(clip, range);
+    if (!visible)
+        return;
+    const bool highlightsMarks =
+        markSelectable == TMarkSelectable::Yes && (flags & tpfSelected) != 0;
+    if (visible->range.IsEmpty() && !(flags & tpfWhitespaceMarks) && !highlightsMarks)
+        return;
+    const QPoint origin = ContentOrigin();
+    const TParagraph* endParagraph = range.finish.paragraph;
+
+    for (TRow* row = visible->first; row;) {
+        const QRect rowRect = RowRect(*row);
+        if (rowRect.left() < ClipRight(clip) &&
+            rowRect.left() + rowRect.width() + kParagraphMarkWidth >= clip.left()) {
+            TParagraph* paragraph = row->Paragraph();
+            const TTextPosition from =
+                row == visible->first ? visible->range.start : row->StartPosition();
+            const TTextPosition to =
+                row == visible->last ? visible->range.finish : row->EndPosition();
+            const int rowLeft = RowLeft(*row);
+            int x = rowLeft + XOfPosition(*row, from);
+            const TRowPaint paint{canvas, state, flags, Baseline(*row), rowLeft, rowRect, origin};
+            const bool markSelected =
+                markSelectable == TMarkSelectable::Yes && endParagraph != paragraph;
+            const bool endsParagraph = !row->NextRow() && to.Normalized().IsParagraphEnd();
+            paragraph->ForEachPiece(
+                from, to, endsParagraph ? TParagraphBreak::Include : TParagraphBreak::Exclude,
+                [&](const TTextPiece& piece) {
+                    if (!piece.portion) {
+                        if (markSelected && (flags & tpfSelected))
+                            canvas.SelectRect(
+                                QRect(x, rowRect.top(), kParagraphMarkWidth, rowRect.height()),
+                                IsActive(state));
+                        if ((flags & tpfWhitespaceMarks) && paragraph->Next()) {
+                            if (const TTextAttributesRef ma = paragraph->EffectiveMarkAttributes())
+                                ma->PaintText(canvas, state, 0, u"\u00B6", paint.baseline, x,
+                                              rowRect);
+                        }
+                        return true;
+                    }
+                    switch (piece.portion->Kind()) {
+                    case TPortionKind::Text:
+                        PaintTextPiece(paint, static_cast<const TTextPortion&>(*piece.portion),
+                                       piece.offset, piece.count, x);
+                        break;
+                    case TPortionKind::Tabs:
+                        PaintTabsPiece(paint, *piece.portion, piece.count, x);
+                        break;
+                    case TPortionKind::Element:
+                        PaintElementPiece(paint,
+                                          static_cast<const TElementPortion&>(*piece.portion), x);
+                        break;
+                    }
+                    return x < ClipRight(clip);
+                });
+        }
+        if (row == visible->last)
+            break;
+        row = row->NextRow() ? row->NextRow() : row->Paragraph()->Next()->FirstRow();
+    }
+}
