@@ -25,7 +25,7 @@ struct pa_sample_spec
 
 using pa_simple_new_t = pa_simple* (*)(const char* server, const char* name,
                                        pa_stream_direction_t direction, const char* device,
-                                       const char* streamName, const pa_sample_spec* spec,
+                                       const char* streamName, const pa_sample_spec* format,
                                        const pa_channel_map* map, const pa_buffer_attr* attributes,
                                        int* error);
 using pa_simple_write_t = int (*)(pa_simple* stream, const void* data, size_t bytes, int* error);

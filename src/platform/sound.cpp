@@ -56,11 +56,11 @@ public:
 
     bool Play(const TWaveSound& sound) override
     {
-        pa_sample_spec spec{sound.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
-                            uint32_t(sound.sampleRate), uint8_t(sound.channels)};
+        pa_sample_spec format{sound.bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE,
+                              uint32_t(sound.sampleRate), uint8_t(sound.channels)};
         int error = 0;
         pa_simple* stream = m_new(nullptr, "Tessel", PA_STREAM_PLAYBACK, nullptr, "Interface sound",
-                                  &spec, nullptr, nullptr, &error);
+                                  &format, nullptr, nullptr, &error);
         if (!stream)
             return false;
         const bool played =
