@@ -1,0 +1,209 @@
+// The line layout of the text engine with a real font: one keystroke in the
+// middle of a long text and the layout pass after it, the first layout of a
+// whole text, and hit tests (PositionAt, RowAt) on a laid-out text.
+#include "textor/textor.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 700;
+constexpr int kLayoutParagraphs = 10000;
+
+class TBenchTextor : public TTextor
+{
+public:
+    TBenchTextor()
+        : m_attributes(TRichTextAttributes::Make(QStringLiteral("DejaVu Sans"), 10))
+    {
+    }
+
+    // Held once here: the default is asked for with every portion measured.
+    TTextAttributesRef DefaultTextAttributes() const override { return m_attributes; }
+    int AvailableWidth() const override { return kWidth; }
+    bool LineBreaksAllowed() const override { return true; }
+    bool TabsAllowed() const override { return true; }
+
+private:
+    TTextAttributesRef m_attributes;
+};
+
+// Paragraphs of about 60 characters of ordinary words, the same for a seed.
+QString ParagraphsOfWords(int paragraphs)
+{
+    static const char* const words[] = {
+        "the",    "quick", "brown",   "fox",    "jumps",  "over",    "lazy",   "dog",
+        "and",    "runs",  "through", "a",      "field",  "of",      "tall",   "green",
+        "grass",  "while", "the",     "sun",    "sets",   "behind",  "hills",  "where",
+        "people", "walk",  "slowly",  "home",   "after",  "working", "all",    "day",
+        "in",     "their", "small",   "garden", "making", "bread",   "coffee", "plans"};
+    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+    std::mt19937 random(11);
+    QString text;
+    text.reserve(qsizetype(paragraphs) * 64);
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i > 0)
+            text += QStringLiteral("\r\n");
+        const qsizetype start = text.size();
+        while (text.size() - start < 60) {
+            if (text.size() > start)
+                text += QLatin1Char(' ');
+            text += QLatin1String(words[random() % wordCount]);
+        }
+        text += QLatin1Char('.');
+    }
+    return text;
+}
+
+std::unique_ptr<TBenchTextor> LaidOutText(int paragraphs)
+{
+    auto textor = std::make_unique<TBenchTextor>();
+    textor->BeginLayoutLock();
+    textor->SetText(ParagraphsOfWords(paragraphs));
+    textor->EndLayoutLock();
+    return textor;
+}
+
+// Texts kept between the runs Google Benchmark makes of one argument, so that
+// each is built once; emptied by main while the application still exists.
+std::map<int, std::unique_ptr<TBenchTextor>>& Texts()
+{
+    static std::map<int, std::unique_ptr<TBenchTextor>> texts;
+    return texts;
+}
+
+TBenchTextor& TextOf(int paragraphs)
+{
+    std::unique_ptr<TBenchTextor>& textor = Texts()[paragraphs];
+    if (!textor)
+        textor = LaidOutText(paragraphs);
+    return *textor;
+}
+
+int RowCount(const TTextor& textor)
+{
+    int rows = 0;
+    for (TParagraph* paragraph = textor.FirstParagraph(); paragraph; paragraph = paragraph->Next())
+        for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
+            ++rows;
+    return rows;
+}
+
+// One character typed in the middle of paragraph N/2 and the layout pass it
+// triggers (the edit runs the layout when no lock is held). Only the keystroke
+// is timed; taking the character out again afterwards keeps every keystroke
+// the same.
+void BM_KeystrokeInTheMiddle(benchmark::State& state)
+{
+    const int paragraphs = int(state.range(0));
+    TBenchTextor& textor = TextOf(paragraphs);
+    TParagraph* paragraph = textor.FirstParagraph();
+    for (int i = 0; i < paragraphs / 2; ++i)
+        paragraph = paragraph->Next();
+    const char16_t ch = u'x';
+    for (auto _ : state) {
+        const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() / 2);
+        const auto start = std::chrono::steady_clock::now();
+        const TTextRange typed = textor.InsertText(at, QStringView(&ch, 1), nullptr);
+        const auto finish = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(finish - start).count());
+        textor.DeleteRange(typed);
+    }
+    state.counters["paragraphs"] = double(paragraphs);
+    state.counters["keystrokes/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_KeystrokeInTheMiddle)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A fresh text whose content is set under the layout lock; ending the lock
+// runs the first layout, which is all that is timed.
+void BM_FirstLayout(benchmark::State& state)
+{
+    const QString text = ParagraphsOfWords(kLayoutParagraphs);
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto textor = std::make_unique<TBenchTextor>();
+        textor->BeginLayoutLock();
+        textor->SetText(text);
+        state.ResumeTiming();
+        textor->EndLayoutLock();
+        state.PauseTiming();
+        rows = RowCount(*textor);
+        textor.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLayoutParagraphs);
+    state.counters["rows/paragraph"] = double(rows) / kLayoutParagraphs;
+}
+BENCHMARK(BM_FirstLayout)->Unit(benchmark::kMillisecond);
+
+// Points spread over the whole laid-out text, the same every run.
+std::vector<QPoint> RandomPoints(const TTextor& textor)
+{
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> x(0, kWidth - 1);
+    std::uniform_int_distribution<int> y(0, textor.ContentHeight() - 1);
+    std::vector<QPoint> points(4096);
+    for (QPoint& point : points)
+        point = QPoint(x(random), y(random));
+    return points;
+}
+
+void BM_PositionAt(benchmark::State& state)
+{
+    const TBenchTextor& textor = TextOf(kLayoutParagraphs);
+    const std::vector<QPoint> points = RandomPoints(textor);
+    size_t next = 0;
+    for (auto _ : state) {
+        auto hit = textor.PositionAt(points[next], TRowClamp::On, TRounding::On);
+        benchmark::DoNotOptimize(hit);
+        next = (next + 1) % points.size();
+    }
+    state.counters["calls/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PositionAt)->Unit(benchmark::kMicrosecond);
+
+void BM_RowAt(benchmark::State& state)
+{
+    const TBenchTextor& textor = TextOf(kLayoutParagraphs);
+    const std::vector<QPoint> points = RandomPoints(textor);
+    size_t next = 0;
+    for (auto _ : state) {
+        TRow* row = textor.RowAt(points[next].y(), TRowClamp::On);
+        benchmark::DoNotOptimize(row);
+        next = (next + 1) % points.size();
+    }
+    state.counters["calls/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RowAt)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Fonts are measured, never shown: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Texts().clear();
+    return 0;
+}
