@@ -1,9 +1,8 @@
 // The line layout of the text engine with a real font: one keystroke in the
 // middle of a long text and the layout pass after it, the first layout of a
 // whole text, and hit tests (PositionAt, RowAt) on a laid-out text.
+#include "guibenchmarkmain.h"
 #include "textor/textor.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -197,13 +196,7 @@ BENCHMARK(BM_RowAt)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // Fonts are measured, never shown: no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Texts().clear();
-    return 0;
+    const int result = RunBenchmarksInGuiApplication(argc, argv);
+    Texts().clear(); // before the application's fonts go
+    return result;
 }

@@ -1,9 +1,8 @@
 // Building a long text: typing one character at a time at random places and
 // pasting large runs, with the heap growth per character of the result, and
 // reading the whole text back.
+#include "guibenchmarkmain.h"
 #include "textor/textor.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -136,13 +135,5 @@ BENCHMARK(BM_CopyRawTextOfTheSameSize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The attributes layer links the font code; no font is made here, so no
-    // display is needed either.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInGuiApplication(argc, argv);
 }

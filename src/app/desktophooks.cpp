@@ -59,24 +59,6 @@ QMessageBox::Icon IconOf(TMessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// Closing the box without a button answers what dismissing it means.
-TMessageResult DismissedResult(TMessageButtons buttons)
-{
-    switch (buttons) {
-    case TMessageButtons::OkCancel:
-    case TMessageButtons::YesNoCancel:
-    case TMessageButtons::RetryCancel:
-        return TMessageResult::Cancel;
-    case TMessageButtons::YesNo:
-        return TMessageResult::No;
-    case TMessageButtons::AbortRetryIgnore:
-        return TMessageResult::Abort;
-    case TMessageButtons::Ok:
-        break;
-    }
-    return TMessageResult::Ok;
-}
-
 TMessageResult ShowBox(const QString& text, const QString& caption, const TMessageBoxFlags& flags)
 {
     QMessageBox box(IconOf(flags.icon), caption, text, QMessageBox::NoButton,
@@ -90,7 +72,7 @@ TMessageResult ShowBox(const QString& text, const QString& caption, const TMessa
     for (const ButtonChoice& choice : choices)
         if (choice.button == pressed)
             return choice.result;
-    return DismissedResult(flags.buttons);
+    return DismissAnswer(flags.buttons); // closed without a button
 }
 
 } // namespace

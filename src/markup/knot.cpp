@@ -1,13 +1,13 @@
 #include "markup/knot.h"
 
 #include "foundation/error.h"
+#include "foundation/filebytes.h"
 #include "foundation/intrusivelist.h"
 #include "markup/knotreader.h"
 #include "markup/knotwriter.h"
 #include "markup/windowplacement.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -409,12 +409,7 @@ bool TKnot::ReadBool(QStringView name, bool defaultValue)
     TKnotParam* param = FindAttribute(name);
     if (!param)
         return defaultValue;
-    const QString text = param->AsText();
-    if (text == u"1")
-        return true;
-    if (text == u"0")
-        return false;
-    return defaultValue;
+    return ParseStoredBool(param->AsText()).value_or(defaultValue);
 }
 
 bool TKnot::ReadStream(QStringView name, QByteArray& data)
@@ -519,15 +514,7 @@ void TKnot::ReadWindowPlacement(TWindowPlacementTarget& window)
 
 void TKnot::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(fileName))
-            throw TError(FileNotFoundText(fileName));
-        throw TError(file.errorString());
-    }
-    LoadFromStream(file);
-    if (file.error() != QFileDevice::NoError)
-        throw TError(file.errorString());
+    LoadFromBytes(ReadFileBytes(fileName));
 }
 
 void TKnot::LoadFromStream(QIODevice& stream)
@@ -562,6 +549,15 @@ void TKnot::SaveToFile(const QString& fileName, TTextEncoding encoding) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !SaveToStream(file, encoding) ||
         !file.flush())
         throw TError(file.errorString());
+}
+
+std::optional<bool> ParseStoredBool(QStringView text)
+{
+    if (text == u"1")
+        return true;
+    if (text == u"0")
+        return false;
+    return std::nullopt;
 }
 
 // --- hexadecimal ------------------------------------------------------------

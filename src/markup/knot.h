@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QIODevice;
 class TKnot;
 class TWindowPlacementTarget;
@@ -180,6 +182,9 @@ private:
     TKnotOptions m_ownOptions = 0;
     quint8 m_state = 0;
 };
+
+// A stored Boolean: "1" or "0"; nullopt for any other text.
+std::optional<bool> ParseStoredBool(QStringView text);
 
 // Hexadecimal text of binary values, two upper-case digits per byte.
 QString BytesToHex(const QByteArray& data);

@@ -18,8 +18,8 @@ QString& ProgramCaption()
     return caption;
 }
 
-// With nobody to ask, the answer is the one that starts nothing: what closing the
-// box would give.
+} // namespace
+
 TMessageResult DismissAnswer(TMessageButtons buttons)
 {
     switch (buttons) {
@@ -36,8 +36,6 @@ TMessageResult DismissAnswer(TMessageButtons buttons)
     }
     return TMessageResult::Cancel;
 }
-
-} // namespace
 
 void SetMessageBoxHook(TMessageBoxHook hook)
 {

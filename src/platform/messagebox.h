@@ -37,5 +37,10 @@ void SetMessageBoxCaption(const QString& caption);
 TMessageResult ShowMessageBox(const QString& text, const QString& caption = QString(),
                               TMessageBoxFlags flags = {});
 
+// The answer that starts nothing, as closing the box would give: Cancel where
+// there is one, No for Yes/No, Abort for Abort/Retry/Ignore, else Ok. Boxes
+// answered by nobody and boxes closed without a button answer it.
+TMessageResult DismissAnswer(TMessageButtons buttons);
+
 // The text as ShowMessageBox shows it.
 QString MessageBoxText(const QString& text);

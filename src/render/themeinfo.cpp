@@ -127,10 +127,8 @@ bool TThemeInfoReader::ReadBool(TKnot& knot, QStringView name, bool defaultValue
     if (!param)
         return defaultValue;
     const QString text = param->AsText();
-    if (text == u"1")
-        return true;
-    if (text == u"0")
-        return false;
+    if (const std::optional<bool> value = ParseStoredBool(text))
+        return *value;
     Report(knot, name, u"not a Boolean \"0\" or \"1\": " + Quoted(text));
     return defaultValue;
 }

@@ -1,11 +1,11 @@
 #include "render/universalimage.h"
 
 #include "foundation/error.h"
+#include "foundation/filebytes.h"
 #include "render/iconimage.h"
 #include "render/imagecodec.h"
 #include "render/targa.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -94,15 +94,7 @@ void TUniversalImage::DrawTo(QPainter& painter, int x, int y, int index) const
 
 void TUniversalImage::LoadFromFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!QFileInfo::exists(fileName))
-            throw TError(FileNotFoundText(fileName));
-        throw TError(file.errorString());
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TError(file.errorString());
+    const QByteArray data = ReadFileBytes(fileName);
 
     const QString extension = QFileInfo(fileName).suffix().toLower();
     if (extension == u"ico" || extension == u"cur")
