@@ -1,5 +1,6 @@
 #include "checkcommand.h"
 
+#include "toolarguments.h"
 #include "toolcommands.h"
 
 #include "elements/elementmessages.h"
@@ -69,15 +70,19 @@ QString FirstDifference(const QByteArray& expected, const QByteArray& saved)
 int RunCheckCommand(const QStringList& arguments)
 {
     const QString command = QStringLiteral("check");
-    if (arguments.contains(QStringLiteral("--help"))) {
+    const TToolArgumentsResult parsed = ParseToolArguments(arguments, 0);
+    if (!parsed.error.isEmpty())
+        return ReportUsageError(command, parsed.error);
+    if (parsed.line.help) {
         WriteStandardOutput(kCheckHelp);
         return kExitOk;
     }
-    if (arguments.size() != 1 || arguments[0].startsWith(u"--"))
+    if (parsed.line.positional.size() != 1)
         return ReportUsageError(command, QStringLiteral("needs the one file FILE"));
+    const QString& fileName = parsed.line.positional[0];
 
     TKnot read;
-    if (!LoadInput(arguments[0], read))
+    if (!LoadInput(fileName, read))
         return kExitFileError;
     const QByteArray expected = CanonicalWrite(read);
 
@@ -110,7 +115,7 @@ int RunCheckCommand(const QStringList& arguments)
 
     if (saved != expected) {
         ReportError(QStringLiteral("%1 would change on saving: %2")
-                        .arg(arguments[0], FirstDifference(expected, saved)));
+                        .arg(fileName, FirstDifference(expected, saved)));
         return kExitFileError;
     }
     return read.IsCorrupt() ? kExitCorrupt : kExitOk;

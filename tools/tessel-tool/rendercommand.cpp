@@ -1,5 +1,6 @@
 #include "rendercommand.h"
 
+#include "toolarguments.h"
 #include "toolcommands.h"
 
 #include "elements/elementmessages.h"
@@ -37,38 +38,30 @@ constexpr int kMaxHeight = 30000; // a picture taller than this is cut
 int RunRenderCommand(const QStringList& arguments)
 {
     const QString command = QStringLiteral("render");
-    int width = 800;
-    QString theme;
-    QString fontSize;
-    QStringList files;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        auto value = [&](QString& out) {
-            if (i + 1 >= arguments.size())
-                return false;
-            out = arguments[++i];
-            return true;
-        };
-        QString text;
-        if (argument == u"--help") {
-            WriteStandardOutput(kRenderHelp);
-            return kExitOk;
-        } else if (argument == u"--width") {
-            bool ok = false;
-            if (!value(text) || (width = text.toInt(&ok), !ok) || width < 100 || width > 10000)
-                return ReportUsageError(command, QStringLiteral("--width needs a number from 100 to 10000"));
-        } else if (argument == u"--theme") {
-            if (!value(theme))
-                return ReportUsageError(command, QStringLiteral("--theme needs a name"));
-        } else if (argument == u"--font-size") {
-            if (!value(fontSize) || !(fontSize.isEmpty() || fontSize == u"Large" || fontSize == u"Great"))
-                return ReportUsageError(command, QStringLiteral("--font-size is \"\", Large or Great"));
-        } else if (argument.startsWith(u"--")) {
-            return ReportUsageError(command, QStringLiteral("unknown option \"%1\"").arg(argument));
-        } else {
-            files.append(argument);
-        }
+    const TToolArgumentsResult parsed = ParseToolArguments(
+        arguments, 0,
+        {QStringLiteral("--width"), QStringLiteral("--theme"), QStringLiteral("--font-size")});
+    if (!parsed.error.isEmpty())
+        return ReportUsageError(command, parsed.error);
+    const TToolArguments& line = parsed.line;
+    if (line.help) {
+        WriteStandardOutput(kRenderHelp);
+        return kExitOk;
     }
+    int width = 800;
+    if (const auto text = line.values.constFind(QStringLiteral("--width"));
+        text != line.values.cend()) {
+        bool ok = false;
+        width = text->toInt(&ok);
+        if (!ok || width < 100 || width > 10000)
+            return ReportUsageError(command,
+                                    QStringLiteral("--width needs a number from 100 to 10000"));
+    }
+    const QString theme = line.values.value(QStringLiteral("--theme"));
+    const QString fontSize = line.values.value(QStringLiteral("--font-size"));
+    if (!(fontSize.isEmpty() || fontSize == u"Large" || fontSize == u"Great"))
+        return ReportUsageError(command, QStringLiteral("--font-size is \"\", Large or Great"));
+    const QStringList& files = line.positional;
     if (files.size() != 2)
         return ReportUsageError(command, QStringLiteral("needs FILE and OUT.png"));
 

@@ -1,6 +1,7 @@
 #include "stringscommand.h"
 
 #include "pathlister.h"
+#include "toolarguments.h"
 #include "toolcommands.h"
 
 #include "foundation/localization.h"
@@ -30,20 +31,17 @@ Options:
 int RunStringsCommand(const QStringList& arguments)
 {
     const QString command = QStringLiteral("strings");
-    QString code;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == u"--help") {
-            WriteStandardOutput(kStringsHelp);
-            return kExitOk;
-        }
-        if (argument == u"--language" && i + 1 < arguments.size())
-            code = arguments[++i];
-        else if (argument.startsWith(u"--language="))
-            code = argument.mid(11);
-        else
-            return ReportUsageError(command, QStringLiteral("unexpected \"%1\"").arg(argument));
+    const TToolArgumentsResult parsed =
+        ParseToolArguments(arguments, 0, {QStringLiteral("--language")});
+    if (!parsed.error.isEmpty())
+        return ReportUsageError(command, parsed.error);
+    if (parsed.line.help) {
+        WriteStandardOutput(kStringsHelp);
+        return kExitOk;
     }
+    if (!parsed.line.positional.isEmpty())
+        return ReportUsageError(command, QStringLiteral("takes no files"));
+    const QString code = parsed.line.values.value(QStringLiteral("--language"));
 
     TLocalization& localization = Localization();
     if (!code.isEmpty()) {

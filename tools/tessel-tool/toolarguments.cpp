@@ -22,7 +22,8 @@ std::optional<TKnotOptions> ParseTreeOptions(const QString& text)
 
 } // namespace
 
-TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned accepted)
+TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned accepted,
+                                        const QStringList& valueOptions)
 {
     TToolArgumentsResult result;
     TToolArguments& line = result.line;
@@ -49,7 +50,8 @@ TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned a
         }
         const bool treeOptions = name == u"--options" && (accepted & kAcceptTreeOptions);
         const bool encoding = name == u"--encoding" && (accepted & kAcceptEncoding);
-        if (!treeOptions && !encoding) {
+        const bool own = valueOptions.contains(name);
+        if (!treeOptions && !encoding && !own) {
             result.error = QStringLiteral("unknown option \"%1\"").arg(argument);
             return result;
         }
@@ -60,7 +62,9 @@ TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned a
             }
             value = arguments[++i];
         }
-        if (treeOptions) {
+        if (own) {
+            line.values.insert(name, *value);
+        } else if (treeOptions) {
             const std::optional<TKnotOptions> options = ParseTreeOptions(*value);
             if (!options) {
                 result.error =

@@ -3,6 +3,7 @@
 #include "markup/knot.h"
 #include "markup/textencoding.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,8 @@ struct TToolArguments
     TKnotOptions treeOptions = 0;
     TTextEncoding encoding = TTextEncoding::Utf8;
     QStringList positional;
+    // The values of the command's own named options, by option name ("--width").
+    QHash<QString, QString> values;
 };
 
 enum TAcceptedOption : unsigned {
@@ -30,4 +33,6 @@ struct TToolArgumentsResult
     QString error; // empty when the arguments were understood
 };
 
-TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned accepted);
+// valueOptions names further options of the command that take a value.
+TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned accepted,
+                                        const QStringList& valueOptions = {});
