@@ -83,14 +83,25 @@ void TSchemePaletteItem::ExecuteOn(TVisualElement& element, const QString& argum
     element.ExecutePaletteItem(*this, argument);
 }
 
-void TSchemePaletteItem::ExecuteOnList(const TVisualElements& elements, const QString& argument)
+namespace {
+
+// Runs run on every element for which the item is enabled.
+template<class Run>
+void ForEachEnabled(const TVisualElements& elements, const TPaletteItem& item, Run&& run)
 {
     for (TVisualElement* element : elements) {
         TPaletteItemState state;
-        element->GetPaletteItemState(*this, state);
+        element->GetPaletteItemState(item, state);
         if (state.enabled)
-            ExecuteOn(*element, argument);
+            run(*element);
     }
+}
+
+} // namespace
+
+void TSchemePaletteItem::ExecuteOnList(const TVisualElements& elements, const QString& argument)
+{
+    ForEachEnabled(elements, *this, [&](TVisualElement& element) { ExecuteOn(element, argument); });
 }
 
 QString TSchemePaletteItem::SoundName(const QString&) const
@@ -119,12 +130,7 @@ void TSubExecutablePaletteItem::ExecuteSub(TVisualElement&, const QString&)
 void TSubExecutablePaletteItem::ExecuteSubOnList(const TVisualElements& elements,
                                                  const QString& text)
 {
-    for (TVisualElement* element : elements) {
-        TPaletteItemState state;
-        element->GetPaletteItemState(*this, state);
-        if (state.enabled)
-            ExecuteSub(*element, text);
-    }
+    ForEachEnabled(elements, *this, [&](TVisualElement& element) { ExecuteSub(element, text); });
 }
 
 QString TDisablePaletteItem::SoundName(const QString&) const
