@@ -12,8 +12,6 @@
 #include <optional>
 #include <utility>
 
-class TTextorElement;
-
 enum class TParagraphCrossing { Stay, Cross };
 enum class TRunDirection { Backward, Forward };
 
@@ -197,43 +195,6 @@ private:
     bool m_layoutPending = false;
     bool m_layoutChangePending = false;
     bool m_layingOut = false;
-};
-
-enum TSchemeTextorOption : quint8 {
-    stoLineBreaks = 1,
-    stoTabs = 2,
-    stoIdentifierWords = 4,
-};
-using TSchemeTextorOptions = quint8;
-
-// The textor of a text element: rich attributes, and the line-break, tab and
-// word rules of its element, which pushes them here when its options change.
-// Its layout lock starts held: layout waits until the element is on a sheet.
-class TSchemeTextor : public TTextor
-{
-public:
-    explicit TSchemeTextor(TTextorElement* element = nullptr);
-
-    // nullptr once the element is gone.
-    TTextorElement* Element() const { return m_element; }
-    void SetElement(TTextorElement* element) { m_element = element; }
-    TSchemeTextorOptions TextorOptions() const { return m_options; }
-    // Changing the line-break or tab rule does not redo existing text; the
-    // element calls ReinsertAllText for that.
-    void SetTextorOptions(TSchemeTextorOptions options) { m_options = options; }
-
-    TParagraphAttributesRef DefaultParagraphAttributes() const override;
-    TTextAttributesRef DefaultTextAttributes() const override;
-    QMargins ElementMargins() const override;
-    const TAttributesClass& ParagraphAttributesClass() const override;
-    bool LineBreaksAllowed() const override { return m_options & stoLineBreaks; }
-    bool TabsAllowed() const override { return m_options & stoTabs; }
-    const TAttributesClass& TextAttributesClass() const override;
-    bool IsWordContinuation(int ch, int next) const override;
-
-private:
-    TTextorElement* m_element = nullptr;
-    TSchemeTextorOptions m_options = 0;
 };
 
 // The word rules: the base rule also lets a word run on into following white

@@ -1,4 +1,4 @@
-#include "textor/textor.h"
+#include "textor/schemetextor.h"
 
 #include "testsupport/qtprinters.h"
 #include "textortestsupport.h"
