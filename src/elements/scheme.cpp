@@ -1,6 +1,5 @@
 #include "elements/scheme.h"
 
-#include "elements/codemoderoot.h"
 #include "elements/elementmessages.h"
 #include "elements/schemefiler.h"
 #include "elements/schemeoperations.h"

@@ -66,6 +66,11 @@ public:
     void EndUpdate();
     bool IsUpdating() const { return m_updateCount > 0; }
 
+    // Held by every loader while it reads elements into the scheme.
+    void BeginLoading() { ++m_loadingCount; }
+    void EndLoading() { --m_loadingCount; }
+    bool IsLoading() const { return m_loadingCount > 0; }
+
     // Bracket of the message sink: the outermost one clears it.
     void BeginMessages();
     void EndMessages();
@@ -114,6 +119,7 @@ private:
     QStringList m_baseFolders;
     TUndoRedo* m_undoRedo = nullptr;
     int m_updateCount = 0;
+    int m_loadingCount = 0;
     int m_messagesCount = 0;
     ConnectedSchemeProvider m_provider;
     void* m_owner = nullptr;

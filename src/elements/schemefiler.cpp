@@ -52,8 +52,10 @@ TSchemeLoader::TSchemeLoader(TScheme* scheme, TElementMessages* messageSink, TKn
     const TKnotParam* version = Knot().FindAttribute(u"FormatVersion");
     const QString versionText = version ? Knot().ReadString(u"FormatVersion") : QString();
     m_formatVersion = ParseFormatVersion(version ? &versionText : nullptr);
-    if (m_scheme)
+    if (m_scheme) {
         m_scheme->BeginUpdate();
+        m_scheme->BeginLoading();
+    }
     if (m_messageSink) {
         if (Knot().IsCorrupt())
             m_messageSink->AddText(TMessageLevel::Warning, LoadString(2327));
@@ -89,8 +91,10 @@ void TSchemeLoader::Finish()
         TSchemeLoader* loader;
         ~CloseBracket()
         {
-            if (loader->m_scheme)
+            if (loader->m_scheme) {
+                loader->m_scheme->EndLoading();
                 loader->m_scheme->EndUpdate();
+            }
         }
     };
     {

@@ -217,6 +217,8 @@ public:
     virtual void FinishEdit() {}
     virtual void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged);
     virtual void LeavingSheet();
+    // In a text, the element wants a line of its own (its palette item says so).
+    virtual bool StandsOnOwnLine() const { return false; }
     virtual bool CanDelete() const { return false; }
     virtual bool CanCopyAsText() const { return false; }
     virtual bool CanCopy() const { return false; }

@@ -1,5 +1,8 @@
 #include "textor/schemetextor.h"
 
+#include "elements/sheet.h"
+#include "textor/textorelement.h"
+
 TSchemeTextor::TSchemeTextor(TTextorElement* element)
     : TTextor(TInitialLayoutLock::Held), m_element(element)
 {
@@ -12,7 +15,51 @@ TParagraphAttributesRef TSchemeTextor::DefaultParagraphAttributes() const
 
 TTextAttributesRef TSchemeTextor::DefaultTextAttributes() const
 {
+    if (m_element && m_element->Sheet())
+        return m_element->TextAttributes();
     return DefaultRichTextAttributes();
+}
+
+void TSchemeTextor::Changed()
+{
+    if (m_element)
+        m_element->TextorChanged();
+}
+
+void TSchemeTextor::Layout(bool changed)
+{
+    TSheet* sheet = m_element ? m_element->Sheet() : nullptr;
+    if (sheet)
+        sheet->BeginUpdate();
+    try {
+        TTextor::Layout(changed);
+    } catch (...) {
+        if (sheet)
+            sheet->EndUpdate();
+        throw;
+    }
+    if (sheet)
+        sheet->EndUpdate();
+    if (m_element)
+        m_element->TextorLaidOut();
+}
+
+void TSchemeTextor::LayoutParagraph(TParagraph& paragraph, int width, const QMargins& margins,
+                                    QPoint origin)
+{
+    if (m_element)
+        m_element->PrepareParagraph(paragraph);
+    TTextor::LayoutParagraph(paragraph, width, margins, origin);
+}
+
+QPoint TSchemeTextor::ContentOrigin() const
+{
+    return m_element ? m_element->ContentOrigin() : QPoint();
+}
+
+int TSchemeTextor::AvailableWidth() const
+{
+    return m_element ? m_element->LayoutWidth() : 0;
 }
 
 QMargins TSchemeTextor::ElementMargins() const

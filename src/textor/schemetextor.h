@@ -27,6 +27,15 @@ public:
     // element calls ReinsertAllText for that.
     void SetTextorOptions(TSchemeTextorOptions options) { m_options = options; }
 
+    // Tells the element, unless it is re-inserting its text after an option change.
+    void Changed() override;
+    // Inside the sheet's update bracket; the element refreshes afterwards.
+    void Layout(bool changed) override;
+    // The element prepares the paragraph (link words) first.
+    void LayoutParagraph(TParagraph& paragraph, int width, const QMargins& margins,
+                         QPoint origin) override;
+    QPoint ContentOrigin() const override;
+    int AvailableWidth() const override;
     TParagraphAttributesRef DefaultParagraphAttributes() const override;
     TTextAttributesRef DefaultTextAttributes() const override;
     QMargins ElementMargins() const override;

@@ -1,6 +1,5 @@
 #include "elements/scheme.h"
 
-#include "elements/codemoderoot.h"
 #include "foundation/error.h"
 #include "testelements.h"
 #include "testsupport/qtprinters.h"
@@ -215,7 +214,7 @@ struct CodeModeScheme
 {
     TElementMessages sink;
     TScheme scheme{&TElement_TestDoc::Class(), QStringLiteral("TestDoc"),
-                   &TSchemeCodeModeRoot::Class()};
+                   &TElement_TestCode::Class()};
     CodeModeScheme() { scheme.SetMessageSink(&sink); }
     QString Markup()
     {
@@ -235,7 +234,7 @@ TEST(SchemeCodeMode, SwitchingInAndOutRoundTrips)
 
     s.scheme.SetCodeMode(true);
     ASSERT_TRUE(s.scheme.CodeMode());
-    auto* code = dynamic_cast<TSchemeCodeModeRoot*>(s.scheme.Root());
+    auto* code = dynamic_cast<TElement_TestCode*>(s.scheme.Root());
     ASSERT_TRUE(code);
     EXPECT_EQ(code->Text(), before);
 
@@ -254,7 +253,7 @@ TEST(SchemeCodeMode, SyntaxErrorKeepsWhatWasParsedAndReportsIt)
 {
     CodeModeScheme s;
     s.scheme.SetCodeMode(true);
-    static_cast<TSchemeCodeModeRoot*>(s.scheme.Root())
+    static_cast<TElement_TestCode*>(s.scheme.Root())
         ->SetText(QStringLiteral("<TestDoc><TestField Value=\"a\"/><TestField"));
     s.scheme.SetCodeMode(false);
     auto& doc = *static_cast<TElement_TestDoc*>(s.scheme.Root());

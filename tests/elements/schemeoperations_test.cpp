@@ -1,6 +1,5 @@
 #include "elements/schemeoperations.h"
 
-#include "elements/codemoderoot.h"
 #include "foundation/undoredo.h"
 #include "testelements.h"
 #include "testsupport/qtprinters.h"
@@ -337,12 +336,12 @@ struct CodeModeSchemeTest : testing::Test
         scheme.LoadRoot(*scheme.Root(), TFilerMode::Document, knot);
     }
     ~CodeModeSchemeTest() override { SetOperationSheetHooks({}); }
-    TSchemeCodeModeRoot* Code() { return dynamic_cast<TSchemeCodeModeRoot*>(scheme.Root()); }
+    TElement_TestCode* Code() { return dynamic_cast<TElement_TestCode*>(scheme.Root()); }
 
     TUndoRedo undo;
     TElementMessages sink;
     TScheme scheme{&TElement_TestDoc::Class(), QStringLiteral("TestDoc"),
-                   &TSchemeCodeModeRoot::Class()};
+                   &TElement_TestCode::Class()};
 };
 
 TEST_F(CodeModeSchemeTest, SwitchesAreUndoneAndRedoneWithTheSameTrees)

@@ -137,3 +137,41 @@ struct TestScheme
         return texts;
     }
 };
+
+// A code-mode root that keeps the document's markup as one string.
+class TElement_TestCode : public TElement, public ITextElement
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TElement_TestCode(TScheme* scheme) : TElement(scheme) {}
+
+    QString Text() const override { return m_text; }
+    void SetText(const QString& text) override
+    {
+        m_text = text;
+        Changed();
+    }
+    bool HasValue() const override { return !m_text.isEmpty(); }
+    void LoadFrom(TSchemeLoader& loader, TKnot& knot) override
+    {
+        TElement::LoadFrom(loader, knot);
+        m_text = knot.ReadString(u"Text");
+        RefreshState();
+    }
+    void SaveTo(TSchemeSaver& saver, TKnot& knot) override
+    {
+        TElement::SaveTo(saver, knot);
+        knot.WriteString(QStringLiteral("Text"), m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+inline const TElementClass& TElement_TestCode::Class()
+{
+    static const TElementClass elementClass(QStringLiteral("TElement_TestCode"),
+                                            &TElement::Class(),
+                                            &CreateElementOf<TElement_TestCode>);
+    return elementClass;
+}

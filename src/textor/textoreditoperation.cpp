@@ -1,0 +1,175 @@
+#include "textor/textoreditoperation.h"
+
+#include "elements/schemefiler.h"
+#include "elements/sheet.h"
+#include "markup/knot.h"
+#include "textor/paragraph.h"
+#include "textor/textorelement.h"
+
+namespace {
+
+const QString kContentName = QStringLiteral("WeaverContent");
+
+// The brackets every run of an edit holds: the scheme's checks wait, and the
+// textor reports one change and lays out once.
+class TEditBrackets
+{
+public:
+    explicit TEditBrackets(TTextorElement& element) : m_element(element)
+    {
+        if (TScheme* scheme = m_element.Scheme())
+            scheme->BeginUpdate();
+        m_element.Textor().BeginUpdate();
+    }
+    ~TEditBrackets()
+    {
+        m_element.Textor().EndUpdate();
+        if (TScheme* scheme = m_element.Scheme())
+            scheme->EndUpdate();
+        if (m_element.IsFocused() && m_element.Sheet())
+            m_element.Sheet()->UpdateCaret();
+    }
+    TEditBrackets(const TEditBrackets&) = delete;
+    TEditBrackets& operator=(const TEditBrackets&) = delete;
+
+private:
+    TTextorElement& m_element;
+};
+
+TTextPosition PositionOr(const TTextor& textor, const TTextIndex& index, TTextPosition fallback)
+{
+    return textor.IndexToPosition(index).value_or(fallback);
+}
+
+} // namespace
+
+TTextAttributesRef AttributesForInsertionAt(const TTextPosition& position)
+{
+    if (!position.paragraph)
+        return nullptr;
+    if (position.portion) {
+        if (position.offset > 0 || !position.portion->Prev())
+            return position.portion->Attributes();
+        return position.portion->Prev()->Attributes();
+    }
+    if (TPortion* last = position.paragraph->LastPortion())
+        return last->Attributes();
+    return position.paragraph->MarkAttributes();
+}
+
+TTextorEditOperation::TTextorEditOperation(TTextorElement& element)
+    : TElementOperation(element, TBracketMessages::No)
+{
+}
+
+TTextorEditOperation::~TTextorEditOperation() = default;
+
+void TTextorEditOperation::SetInsertion(const TTextIndex& insertPoint,
+                                        const TTextAttributesRef& attributes, const TKnot& content,
+                                        TFilerMode loaderMode, TFilerOptions loaderOptions,
+                                        bool selectInserted)
+{
+    m_insertPoint = insertPoint;
+    m_attributes = attributes;
+    m_insertedContent = std::make_unique<TKnot>();
+    m_insertedContent->Assign(content);
+    m_loaderMode = loaderMode;
+    m_loaderOptions = loaderOptions;
+    m_selectInserted = selectInserted;
+}
+
+QString TTextorEditOperation::Caption() const
+{
+    return QString();
+}
+
+void TTextorEditOperation::Apply(TElement& element)
+{
+    TElementOperation::Apply(element);
+    if (auto* text = AsTextorElement(&element))
+        ApplyEdit(*text);
+}
+
+void TTextorEditOperation::Unapply(TElement& element)
+{
+    TElementOperation::Unapply(element);
+    if (auto* text = AsTextorElement(&element))
+        RevertEdit(*text);
+}
+
+void TTextorEditOperation::ApplyEdit(TTextorElement& element)
+{
+    TSchemeTextor& textor = element.Textor();
+    TEditBrackets brackets(element);
+    m_time = QDateTime::currentDateTimeUtc();
+    TTextIndex insertPoint = m_insertPoint;
+    if (m_removedRange.start != m_removedRange.finish) {
+        if (const std::optional<TTextRange> range = textor.IndexRangeToRange(m_removedRange)) {
+            if (!m_removedContent) {
+                // Captured once: redo removes the same text again.
+                m_removedContent = std::make_unique<TKnot>(kContentName);
+                m_removedContent->MarkList();
+                TSchemeSaver saver(*m_removedContent, TFilerMode::Snapshot, 0);
+                element.WriteContent(saver, *m_removedContent, &*range);
+            }
+            textor.DeleteRange(*range);
+        }
+        const TTextIndex& start = m_removedRange.start;
+        const TTextIndex& finish = m_removedRange.finish;
+        if (insertPoint.paragraph == finish.paragraph && insertPoint.offset >= finish.offset) {
+            insertPoint.paragraph = start.paragraph;
+            insertPoint.offset = start.offset + (insertPoint.offset - finish.offset);
+        } else if (insertPoint.paragraph > finish.paragraph) {
+            insertPoint.paragraph -= finish.paragraph - start.paragraph;
+        }
+    } else if (!m_insertedContent) {
+        return;
+    }
+    if (!m_insertedContent) {
+        const TTextIndex at = m_removedRange.start;
+        m_insertedRange = TTextIndexRange{at, at};
+        return;
+    }
+    const TTextPosition at = PositionOr(textor, insertPoint, textor.TextEnd());
+    TTextRange inserted;
+    // Kept knots carry the read marks of the last run.
+    m_insertedContent->SetReadAll(false);
+    {
+        TSchemeLoader loader(element.Scheme(), element.Scheme() ? element.Scheme()->MessageSink()
+                                                                : nullptr,
+                             m_insertedContent.get(), m_loaderOptions, m_loaderMode);
+        inserted = element.ReadContent(loader, *m_insertedContent, &at, m_attributes);
+        loader.Finish();
+    }
+    m_insertedRange = textor.RangeToIndexRange(inserted);
+    if (m_loaderMode != TFilerMode::Snapshot) {
+        // Redo must insert exactly what this first run inserted: pasted markup
+        // becomes the elements it made, with their IDs.
+        m_insertedContent = std::make_unique<TKnot>(kContentName);
+        m_insertedContent->MarkList();
+        if (const std::optional<TTextRange> range = textor.IndexRangeToRange(m_insertedRange)) {
+            TSchemeSaver saver(*m_insertedContent, TFilerMode::Snapshot, 0);
+            element.WriteContent(saver, *m_insertedContent, &*range);
+        }
+        m_loaderMode = TFilerMode::Snapshot;
+        m_loaderOptions = 0;
+    }
+}
+
+void TTextorEditOperation::RevertEdit(TTextorElement& element)
+{
+    TSchemeTextor& textor = element.Textor();
+    TEditBrackets brackets(element);
+    if (m_insertedRange.start != m_insertedRange.finish)
+        if (const std::optional<TTextRange> range = textor.IndexRangeToRange(m_insertedRange))
+            textor.DeleteRange(*range);
+    if (m_removedContent) {
+        const TTextPosition at = PositionOr(textor, m_removedRange.start, textor.TextEnd());
+        m_removedContent->SetReadAll(false);
+        TSchemeLoader loader(element.Scheme(),
+                             element.Scheme() ? element.Scheme()->MessageSink() : nullptr,
+                             m_removedContent.get(), 0, TFilerMode::Snapshot);
+        element.ReadContent(loader, *m_removedContent, &at);
+        loader.Finish();
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "elements/schemeoperations.h"
+#include "textor/textattributes.h"
+#include "textor/textposition.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+class TKnot;
+class TTextorElement;
+
+// The attributes new text gets at position: those of the portion it lies in,
+// at a portion's start those of the portion before (else of that portion), at a
+// paragraph end the last portion's, in an empty paragraph its mark attributes.
+TTextAttributesRef AttributesForInsertionAt(const TTextPosition& position);
+
+// One undoable change of a text element's text: a removal, an insertion of
+// content, or both. Positions are kept as indexes and the content as knots, so
+// that undo and redo work after the text's objects have been made anew.
+class TTextorEditOperation : public TElementOperation
+{
+public:
+    explicit TTextorEditOperation(TTextorElement& element);
+    ~TTextorEditOperation() override;
+
+    // What the edit removes (empty for a pure insertion).
+    void SetRemovedRange(const TTextIndexRange& range) { m_removedRange = range; }
+    // The content to insert at insertPoint (as seen before the removal); the
+    // operation keeps a copy of content.
+    void SetInsertion(const TTextIndex& insertPoint, const TTextAttributesRef& attributes,
+                      const TKnot& content, TFilerMode loaderMode, TFilerOptions loaderOptions,
+                      bool selectInserted);
+
+    const TTextIndexRange& RemovedRange() const { return m_removedRange; }
+    const TTextIndex& InsertPoint() const { return m_insertPoint; }
+    const TTextIndexRange& InsertedRange() const { return m_insertedRange; }
+    const TKnot* InsertedContent() const { return m_insertedContent.get(); }
+    const TKnot* RemovedContent() const { return m_removedContent.get(); }
+    const QDateTime& Time() const { return m_time; }
+    bool SelectsInserted() const { return m_selectInserted; }
+
+    QString Caption() const override;
+
+protected:
+    void Apply(TElement& element) override;
+    void Unapply(TElement& element) override;
+    virtual void ApplyEdit(TTextorElement& element);
+    virtual void RevertEdit(TTextorElement& element);
+
+private:
+    QDateTime m_time;
+    TTextIndexRange m_removedRange;
+    TTextIndex m_insertPoint;
+    TTextAttributesRef m_attributes;
+    std::unique_ptr<TKnot> m_insertedContent;
+    TFilerMode m_loaderMode = TFilerMode::Snapshot;
+    TFilerOptions m_loaderOptions = 0;
+    bool m_selectInserted = false;
+    std::unique_ptr<TKnot> m_removedContent;
+    TTextIndexRange m_insertedRange;
+};

@@ -1,0 +1,1035 @@
+// The text element: a textor made part of the element tree. The element sizes
+// itself to the textor's rows, paints them inside its frame, stores the text as
+// one value or as content knots, and turns every change into its value-changed
+// step. Embedded elements are its children and its visual children at once.
+#include "textor/textorelement.h"
+
+#include "elements/elementclass.h"
+#include "elements/palette.h"
+#include "elements/schemefiler.h"
+#include "elements/sheet.h"
+#include "foundation/localization.h"
+#include "markup/knot.h"
+#include "platform/shell.h"
+#include "render/sheetcanvas.h"
+#include "render/sheetsettings.h"
+#include "textor/contentformat.h"
+#include "textor/linkwords.h"
+#include "textor/paragraph.h"
+#include "textor/textorclipboard.h"
+#include "textor/textoreditoperation.h"
+#include "textor/textrules.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kValueName = QStringLiteral("Value");
+const QString kContentName = QStringLiteral("WeaverContent");
+const QString kFloatingName = QStringLiteral("Floating");
+const QString kBreakName = QStringLiteral("Br");
+
+// A palette item with this option puts its element on a line of its own.
+constexpr TPaletteOptions kPaletteOwnLine = 128;
+
+constexpr int kUnlimitedWidth = TSheet::kUnlimited;
+constexpr int kNoFrameDefaultWidth = 10;
+constexpr int kExtraIndent = 42;
+
+TSheetFontSize FontSizeOn(const TSheet* sheet)
+{
+    if (!sheet || !sheet->Settings())
+        return TSheetFontSize::Normal;
+    return FontSizeOf(sheet->Settings()->FontSize());
+}
+
+bool SheetSettingOn(const TSheet* sheet, TBooleanProperty& (TSheetSettings::*property)() const)
+{
+    return sheet && sheet->Settings() && (sheet->Settings()->*property)().Value();
+}
+
+// The filer of a text element's content: embedded elements are its children,
+// made with the classes it accepts and written as knots of their own.
+class TTextorContentFilerBase : public TContentFiler
+{
+public:
+    explicit TTextorContentFilerBase(TTextorElement& element) : m_element(element) {}
+
+    TTextAttributesRef RunAttributes(TKnot& knot) override { return m_element.RunAttributes(knot); }
+
+protected:
+    TTextorElement& m_element;
+};
+
+class TContentSaveFiler final : public TTextorContentFilerBase
+{
+public:
+    TContentSaveFiler(TTextorElement& element, TSchemeSaver& saver)
+        : TTextorContentFilerBase(element), m_saver(saver)
+    {
+    }
+
+    void WriteElement(TVisualElement& element, TKnot& content) override
+    {
+        if (m_saver.Mode() == TFilerMode::Clipboard && !element.CanCopy())
+            return;
+        if (!m_element.ShouldSaveChild(m_saver, &element))
+            return;
+        if ((m_saver.Options() & foSaveSpecially) && element.SaveSpecially(m_saver, content))
+            return;
+        TKnot* knot = content.AddKnot(element.ElementClass().StorageName());
+        element.SaveTo(m_saver, *knot);
+    }
+
+    TVisualElement* ReadElement(TKnot&, TElement*) override { return nullptr; }
+
+private:
+    TSchemeSaver& m_saver;
+};
+
+} // namespace
+
+// Reads embedded elements; the friend of the element, which places them.
+class TTextorContentFiler final : public TTextorContentFilerBase
+{
+public:
+    TTextorContentFiler(TTextorElement& element, TSchemeLoader& loader,
+                        TTextAttributesRef runAttributes)
+        : TTextorContentFilerBase(element), m_loader(loader),
+          m_runAttributes(std::move(runAttributes))
+    {
+        element.InsertableClasses(m_classes);
+    }
+
+    TTextAttributesRef RunAttributes(TKnot& knot) override
+    {
+        TTextAttributesRef own = m_element.RunAttributes(knot);
+        return own ? own : m_runAttributes;
+    }
+
+    void WriteElement(TVisualElement&, TKnot&) override {}
+
+    TVisualElement* ReadElement(TKnot& knot, TElement* before) override
+    {
+        // Knots of the element's parts share the element's knot in files; the
+        // parts have read them already.
+        if (knot.WasRead())
+            return nullptr;
+        knot.SetRead(true);
+        TElement* made = m_element.CreateChildFromKnot(m_loader, knot, before, m_classes);
+        auto* visual = dynamic_cast<TVisualElement*>(made);
+        if (!visual) {
+            delete made;
+            return nullptr;
+        }
+        visual->SetVisualParent(&m_element, dynamic_cast<TVisualElement*>(before));
+        return visual;
+    }
+
+private:
+    TSchemeLoader& m_loader;
+    TTextAttributesRef m_runAttributes;
+    TElementClasses m_classes;
+};
+
+const TElementClass& TTextorElement::Class()
+{
+    static const TElementClass elementClass(QStringLiteral("TTextorElement"),
+                                            &TCustomDropDownElement::Class(),
+                                            &CreateElementOf<TTextorElement>);
+    return elementClass;
+}
+
+TTextorElement::TTextorElement(TScheme* scheme)
+    : TCustomDropDownElement(scheme), m_textor(std::make_unique<TSchemeTextor>(this))
+{
+    SetVisualOptions(VisualOptions() | voFocusable | voEditable | voCaptureOnClick);
+    ApplyTextorOptions();
+}
+
+TTextorElement::~TTextorElement()
+{
+    // No notification may reach a dying element; its embedded elements go with
+    // the element tree, so the portions let go of them first.
+    m_textor->SetElement(nullptr);
+    for (TParagraph* paragraph = m_textor->FirstParagraph(); paragraph;
+         paragraph = paragraph->Next())
+        for (TPortion* portion = paragraph->FirstPortion(); portion; portion = portion->Next())
+            if (portion->Kind() == TPortionKind::Element)
+                static_cast<TElementPortion*>(portion)->ReleaseElement();
+    SetParent(nullptr);
+    Clear();
+    m_textor.reset();
+}
+
+TTextorElement* AsTextorElement(TNode* node)
+{
+    return dynamic_cast<TTextorElement*>(node);
+}
+
+// --- options ---------------------------------------------------------------------
+
+TSchemeTextorOptions TTextorElement::TextorOptionsFor(TTextorCharOptions chars,
+                                                      TTextorBehaviour behaviour)
+{
+    TSchemeTextorOptions options = 0;
+    if (chars & tcoLineBreaks)
+        options |= stoLineBreaks;
+    if (chars & tcoTabs)
+        options |= stoTabs;
+    if (behaviour & tbIdentifierWords)
+        options |= stoIdentifierWords;
+    return options;
+}
+
+void TTextorElement::ApplyTextorOptions()
+{
+    m_textor->SetTextorOptions(TextorOptionsFor(m_charOptions, m_behaviour));
+}
+
+void TTextorElement::SetCharOptions(TTextorCharOptions options)
+{
+    if (options == m_charOptions)
+        return;
+    const TTextorCharOptions changed = options ^ m_charOptions;
+    m_charOptions = options;
+    ApplyTextorOptions();
+    if (changed & (tcoTabs | tcoLineBreaks)) {
+        // The text is split again by the new rules; that is no change of value.
+        m_internalState |= isReinsertingText;
+        try {
+            m_textor->ReinsertAllText();
+        } catch (...) {
+            m_internalState &= ~isReinsertingText;
+            throw;
+        }
+        m_internalState &= ~isReinsertingText;
+    }
+    RefreshState();
+}
+
+void TTextorElement::SetBehaviour(TTextorBehaviour behaviour)
+{
+    if (behaviour == m_behaviour)
+        return;
+    const TTextorBehaviour changed = behaviour ^ m_behaviour;
+    m_behaviour = behaviour;
+    ApplyTextorOptions();
+    if (changed & tbLayoutBits)
+        m_textor->InvalidateLayout();
+    else if (changed & tbLinkWords)
+        m_textor->InvalidateLayout();
+}
+
+void TTextorElement::SetDefaultText(const QString& text)
+{
+    const bool atDefault = CountFreeChildElements(1) == 0 && Text() == m_defaultText;
+    m_defaultText = text;
+    if (atDefault)
+        SetValue(text);
+    else
+        RefreshState();
+}
+
+TElement* TTextorElement::ContainerElement() const
+{
+    const TElement* at = this;
+    while (at && at->IsPart())
+        at = at->ParentElement();
+    return at ? at->ParentElement() : nullptr;
+}
+
+void TTextorElement::InheritContainerOptions()
+{
+    if (!HasBehaviour(tbInheritContainerOptions | tbDelegateToContainer))
+        return;
+    TElement* container = ContainerElement();
+    if (!container)
+        return;
+    auto* text = dynamic_cast<TTextorElement*>(container);
+    TTextorBehaviour inherited = tbLinkWords | tbIdentifierWords | tbFontBits;
+    if (KindFlags() & tkfInline)
+        inherited |= tbContent | tbFormatItems | tbElementsOnOwnLines | tbMaxWidthBits;
+    if (text) {
+        SetBehaviour((m_behaviour & ~inherited) | (text->Behaviour() & inherited));
+        SetCharOptions(text->CharOptions());
+    } else {
+        SetBehaviour(m_behaviour & ~inherited);
+        SetCharOptions(tcoAnyText);
+    }
+}
+
+void TTextorElement::Placed()
+{
+    TCustomDropDownElement::Placed();
+    if (Scheme() && Scheme()->IsLoading())
+        return;
+    InheritContainerOptions();
+}
+
+// --- the value -----------------------------------------------------------------------
+
+QString TTextorElement::Text() const
+{
+    return m_textor->GetText();
+}
+
+void TTextorElement::SetValue(const QString& text)
+{
+    if (CountFreeChildElements(1) == 0 && Text() == text)
+        return;
+    m_textor->SetText(text);
+}
+
+void TTextorElement::EditValue(const QString& text)
+{
+    TKnot content(kContentName);
+    content.MarkList();
+    if (!text.isEmpty())
+        content.AddKnot(QStringLiteral("Chars"))->WriteString(kValueName, text);
+    ReplaceWithContent(TReplaceKind::WholeText, nullptr, false, 0, TFilerMode::Snapshot, &content);
+    if (VisualState() & vsValuePending)
+        FinishEdit();
+}
+
+void TTextorElement::InsertValue(const QString& text, const TTextPosition* at)
+{
+    TKnot content(kContentName);
+    content.MarkList();
+    content.AddKnot(QStringLiteral("Chars"))->WriteString(kValueName, text);
+    if (at) {
+        const TTextRange range{*at, *at};
+        ReplaceWithContent(TReplaceKind::Range, &range, false, 0, TFilerMode::Snapshot, &content);
+    } else {
+        ReplaceWithContent(TReplaceKind::TextEnd, nullptr, false, 0, TFilerMode::Snapshot,
+                           &content);
+    }
+}
+
+double TTextorElement::AsFloat() const
+{
+    return TextToFloat(Text(), m_charOptions).value_or(0.0);
+}
+
+qint32 TTextorElement::AsInteger() const
+{
+    return TextToInteger(Text(), m_charOptions).value_or(0);
+}
+
+bool TTextorElement::HasValue() const
+{
+    return !m_textor->IsEmpty();
+}
+
+bool TTextorElement::IsDefault() const
+{
+    if (CountFreeChildElements(1) > 0)
+        return false;
+    // Asked after every change: a long text is not joined just to be compared
+    // with an empty default.
+    if (m_defaultText.isEmpty())
+        return m_textor->IsEmpty();
+    return Text() == m_defaultText;
+}
+
+int TTextorElement::CountFreeChildElements(int stopAt) const
+{
+    // The free children of a text element are its embedded elements.
+    int count = 0;
+    for (TNode* node = FirstChild(); node && count < stopAt; node = node->NextSibling()) {
+        auto* element = dynamic_cast<TElement*>(node);
+        if (element && !element->IsPart())
+            ++count;
+    }
+    return count;
+}
+
+void TTextorElement::TextorChanged()
+{
+    if (m_internalState & (isReinsertingText | isPreparingParagraph))
+        return;
+    ValueChanged();
+}
+
+void TTextorElement::ValueChanged()
+{
+    ValueChangedHook();
+    if (HasBehaviour(tbDeferValueChange) && Sheet()) {
+        SetValuePending(true);
+        return;
+    }
+    Changed();
+}
+
+void TTextorElement::ValueChangedHook()
+{
+    if (!HasBehaviour(tbDelegateToContainer))
+        return;
+    if (auto* container = dynamic_cast<TTextorElement*>(ContainerElement()))
+        container->ValueChangedHook();
+}
+
+void TTextorElement::Changed()
+{
+    TCustomDropDownElement::Changed();
+}
+
+// --- checks ----------------------------------------------------------------------------
+
+void TTextorElement::CheckValue()
+{
+    ValidateText();
+    if (!(m_charOptions & (tcoElementRequired | tcoSingleElement)))
+        return;
+    const int count = CountFreeChildElements(2);
+    const QString id = QString::number(ID());
+    if ((m_charOptions & tcoElementRequired) && count == 0)
+        Messages().AddElementLink(TMessageLevel::Error, LoadString(2402), id);
+    if ((m_charOptions & tcoSingleElement) && count > 1)
+        Messages().AddElementLink(TMessageLevel::Error, LoadString(2403), id);
+}
+
+void TTextorElement::ValidateText()
+{
+    const QString id = QString::number(ID());
+    for (const TTextRuleMessage& rule : CheckTextCharacters(*m_textor, m_charOptions)) {
+        const QString text = rule.argument.isEmpty()
+                                 ? LoadString(rule.stringId)
+                                 : FormatString(rule.stringId, {rule.argument});
+        Messages().AddElementLink(TMessageLevel::Error, text, id);
+    }
+}
+
+// --- persistence -------------------------------------------------------------------------
+
+void TTextorElement::LoadFrom(TSchemeLoader& loader, TKnot& knot)
+{
+    TCustomDropDownElement::LoadFrom(loader, knot);
+    if (IsContentMode()) {
+        TKnot* source = &knot;
+        if (TKnot* floating = knot.FindKnot(kFloatingName); floating && loader.Mode() == TFilerMode::Snapshot)
+            source = floating;
+        m_textor->BeginUpdate();
+        m_textor->Clear();
+        ReadContent(loader, *source);
+        m_textor->EndUpdate();
+    } else {
+        const QString name = StoredInOwnerKnot(loader) ? [&] {
+            QString n;
+            KnotName(loader, n);
+            return n;
+        }()
+                                                       : kValueName;
+        const TKnotParam* value = knot.FindAttribute(name);
+        SetValue(value ? knot.ReadString(name) : m_defaultText);
+        // Children of a plain value are not ours to read: the loader reports them.
+    }
+    RefreshState();
+}
+
+void TTextorElement::SaveTo(TSchemeSaver& saver, TKnot& knot)
+{
+    TCustomDropDownElement::SaveTo(saver, knot);
+    const bool snapshot = saver.Mode() == TFilerMode::Snapshot;
+    if (IsContentMode()) {
+        if (snapshot ? m_textor->IsEmpty() : IsDefault())
+            return;
+        TKnot* target = &knot;
+        if (snapshot) {
+            auto* first = dynamic_cast<TElement*>(FirstChild());
+            if (first && first->IsPart())
+                target = knot.AddKnot(kFloatingName);
+        }
+        WriteContent(saver, *target);
+        return;
+    }
+    if (IsDefault())
+        return;
+    QString name = kValueName;
+    if (StoredInOwnerKnot(saver))
+        KnotName(saver, name);
+    knot.WriteString(name, Text());
+}
+
+void TTextorElement::WriteContent(TSchemeSaver& saver, TKnot& knot, const TTextRange* range)
+{
+    TContentSaveFiler filer(*this, saver);
+    const TContentBreaks breaks = ((saver.Options() & foNoPositions) && !AllowsCharacters())
+                                      ? TContentBreaks::Drop
+                                      : TContentBreaks::Keep;
+    if (range)
+        ::WriteContent(*m_textor, *range, knot, IsContentMode() ? &filer : nullptr, breaks);
+    else
+        ::WriteContent(*m_textor, knot, IsContentMode() ? &filer : nullptr, breaks);
+}
+
+TTextRange TTextorElement::ReadContent(TSchemeLoader& loader, TKnot& knot, const TTextPosition* at,
+                                       const TTextAttributesRef& runAttributes)
+{
+    TTextorContentFiler filer(*this, loader, runAttributes);
+    const TContentBreaks breaks = ((loader.Options() & foNoPositions) && !AllowsCharacters())
+                                      ? TContentBreaks::Drop
+                                      : TContentBreaks::Keep;
+    TScheme* scheme = Scheme();
+    if (scheme)
+        scheme->BeginUpdate();
+    TTextRange range;
+    try {
+        range = InsertContent(*m_textor, at ? *at : m_textor->TextEnd(), knot,
+                              IsContentMode() ? &filer : nullptr, breaks);
+    } catch (...) {
+        if (scheme)
+            scheme->EndUpdate();
+        throw;
+    }
+    if (scheme)
+        scheme->EndUpdate();
+    return range;
+}
+
+TTextAttributesRef TTextorElement::RunAttributes(TKnot& charsKnot)
+{
+    if (HasBehaviour(tbDelegateToContainer))
+        if (auto* container = dynamic_cast<TTextorElement*>(ContainerElement()))
+            return container->RunAttributes(charsKnot);
+    return nullptr;
+}
+
+void TTextorElement::AppendPlainText(QString& builder) const
+{
+    TCustomDropDownElement::AppendPlainText(builder);
+    m_textor->ForEachPiece(m_textor->WholeRange(), TParagraphBreak::Exclude,
+                           [&builder](const TTextPiece& piece) {
+                               if (!piece.portion) {
+                                   builder += u"\r\n";
+                               } else if (piece.portion->Kind() == TPortionKind::Text) {
+                                   builder += static_cast<TTextPortion*>(piece.portion)
+                                                  ->Text()
+                                                  .mid(piece.offset, piece.count);
+                               } else if (piece.portion->Kind() == TPortionKind::Tabs) {
+                                   builder += QString(piece.count, QChar(9));
+                               } else if (TVisualElement* element =
+                                              static_cast<TElementPortion*>(piece.portion)
+                                                  ->Element()) {
+                                   element->AppendPlainText(builder);
+                               }
+                               return true;
+                           });
+}
+
+// --- editing -------------------------------------------------------------------------------
+
+std::unique_ptr<TTextorEditOperation> TTextorElement::CreateEditOperation(bool)
+{
+    return std::make_unique<TTextorEditOperation>(*this);
+}
+
+void TTextorElement::ReplaceWithContent(TReplaceKind kind, const TTextRange* range,
+                                        bool selectInserted, TFilerOptions loaderOptions,
+                                        TFilerMode loaderMode, TKnot* content)
+{
+    std::unique_ptr<TTextorEditOperation> operation = CreateEditOperation(content != nullptr);
+    TTextRange removed{m_textor->TextEnd(), m_textor->TextEnd()};
+    TTextPosition insertAt = m_textor->TextEnd();
+    TTextPosition attributesAt = m_textor->TextEnd();
+    switch (kind) {
+    case TReplaceKind::Selection:
+        // Without an editor there is no selection: the content goes to the end.
+        break;
+    case TReplaceKind::Range:
+        if (range) {
+            removed = *range;
+            insertAt = range->start;
+            attributesAt = range->finish;
+        }
+        break;
+    case TReplaceKind::WholeText:
+        removed = m_textor->WholeRange();
+        insertAt = m_textor->TextStart();
+        break;
+    case TReplaceKind::TextEnd:
+        break;
+    }
+    if (!removed.IsEmpty())
+        operation->SetRemovedRange(m_textor->RangeToIndexRange(removed));
+    if (content)
+        operation->SetInsertion(m_textor->PositionToIndex(insertAt),
+                                AttributesForInsertionAt(attributesAt.Normalized()), *content, loaderMode,
+                                loaderOptions, selectInserted);
+    if (removed.IsEmpty() && !content)
+        return;
+    TOperation::Run(std::move(operation), Scheme() ? Scheme()->UndoRedo() : nullptr);
+}
+
+TVisualElement* TTextorElement::InsertNewElement(const TElementClass& elementClass,
+                                                 TPaletteItem* paletteItem, const TTextPosition* at)
+{
+    std::unique_ptr<TElement> made(elementClass.Create(Scheme()));
+    auto* element = dynamic_cast<TVisualElement*>(made.get());
+    if (!element)
+        return nullptr;
+    made->InitializeNew();
+    TKnot content(kContentName);
+    content.MarkList();
+
+    const TTextPosition position = (at ? *at : m_textor->TextEnd()).Normalized();
+    const bool ownLine = HasBehaviour(tbElementsOnOwnLines) ||
+                         (paletteItem && (paletteItem->PaletteOptions() & kPaletteOwnLine));
+    bool breakBefore = false;
+    bool breakAfter = false;
+    if (m_charOptions & tcoLineBreaks) {
+        const bool atParagraphStart = position.paragraph &&
+                                      position == position.paragraph->StartPosition().Normalized();
+        const bool moreFollows = !position.IsParagraphEnd();
+        if (ownLine) {
+            breakBefore = !atParagraphStart;
+            breakAfter = moreFollows;
+        } else {
+            // A neighbour that stands on its own line keeps it.
+            const auto standsAlone = [](TVisualElement* neighbour) {
+                return neighbour && neighbour->StandsOnOwnLine();
+            };
+            TElementPortion* before = m_textor->PortionBefore(position);
+            TElementPortion* after = m_textor->PortionAfter(position);
+            breakBefore = before && standsAlone(before->Element());
+            breakAfter = after && standsAlone(after->Element());
+        }
+    }
+    if (breakBefore)
+        content.AddKnot(kBreakName);
+    {
+        TSchemeSaver saver(content, TFilerMode::Snapshot, 0);
+        TKnot* knot = content.AddKnot(elementClass.StorageName());
+        made->SaveTo(saver, *knot);
+    }
+    if (breakAfter)
+        content.AddKnot(kBreakName);
+    const TElementId id = made->ID();
+    made.reset();
+
+    if (at) {
+        const TTextRange range{position, position};
+        ReplaceWithContent(TReplaceKind::Range, &range, false, 0, TFilerMode::Snapshot, &content);
+    } else {
+        ReplaceWithContent(TReplaceKind::TextEnd, nullptr, false, 0, TFilerMode::Snapshot,
+                           &content);
+    }
+    auto* inserted = dynamic_cast<TVisualElement*>(Scheme() ? Scheme()->FindElementByID(id)
+                                                            : nullptr);
+    if (inserted && SheetSettingOn(Sheet(), &TSheetSettings::FocusNew))
+        Sheet()->Select(inserted);
+    return inserted;
+}
+
+TVisualElement* TTextorElement::ElementOfPortion(const TPortion* portion) const
+{
+    if (!portion || portion->Kind() != TPortionKind::Element)
+        return nullptr;
+    return static_cast<const TElementPortion*>(portion)->Element();
+}
+
+TElementPortion* TTextorElement::PortionOfElement(const TVisualElement* element) const
+{
+    if (!element)
+        return nullptr;
+    for (TParagraph* paragraph = m_textor->FirstParagraph(); paragraph;
+         paragraph = paragraph->Next())
+        for (TPortion* portion = paragraph->FirstPortion(); portion; portion = portion->Next())
+            if (portion->Kind() == TPortionKind::Element &&
+                static_cast<TElementPortion*>(portion)->Element() == element)
+                return static_cast<TElementPortion*>(portion);
+    return nullptr;
+}
+
+TVisualElement* TTextorElement::NextElementFrom(const TTextPosition& position) const
+{
+    if (!IsContentMode())
+        return nullptr;
+    return FirstElementFrom(*m_textor, position);
+}
+
+QString TTextorElement::SelectionText() const
+{
+    // The selection belongs to the interactive editor; without one there is none.
+    return QString();
+}
+
+void TTextorElement::InsertElements(TReplaceKind kind, const TTextPosition* at,
+                                    std::vector<std::unique_ptr<TVisualElement>> elements)
+{
+    if (elements.empty())
+        return;
+    TKnot content(kContentName);
+    content.MarkList();
+    {
+        // Written with their IDs, which they give up when they go; the edit
+        // makes them again from the knots, so redo can do the same.
+        TSchemeSaver saver(content, TFilerMode::Snapshot, 0);
+        for (const std::unique_ptr<TVisualElement>& element : elements)
+            element->SaveTo(saver, *content.AddKnot(element->ElementClass().StorageName()));
+    }
+    elements.clear();
+    if (at) {
+        const TTextRange range{*at, *at};
+        ReplaceWithContent(TReplaceKind::Range, &range, false, 0, TFilerMode::Snapshot, &content);
+    } else {
+        ReplaceWithContent(kind, nullptr, false, 0, TFilerMode::Snapshot, &content);
+    }
+}
+
+void TTextorElement::CollectInsertableClasses(TElementClasses& classes)
+{
+    if (HasBehaviour(tbDelegateToContainer))
+        if (TElement* container = ContainerElement()) {
+            container->CollectInsertableClasses(classes);
+            return;
+        }
+    TCustomDropDownElement::CollectInsertableClasses(classes);
+}
+
+void TTextorElement::FinishEdit()
+{
+    TCustomDropDownElement::FinishEdit();
+    if (!(VisualState() & vsValuePending))
+        return;
+    SetValuePending(false);
+    Changed();
+}
+
+void TTextorElement::FollowLink(const TTextPiece& piece)
+{
+    if (HasBehaviour(tbDelegateToContainer)) {
+        if (auto* container = dynamic_cast<TTextorElement*>(ContainerElement()))
+            container->FollowLink(piece);
+        return;
+    }
+    if (!HasBehaviour(tbLinkWords) || !piece.portion)
+        return;
+    const QString target = LinkTargetAt(piece.portion);
+    if (target.isEmpty())
+        return;
+    // Web addresses go to the browser; the other link kinds (ftp, file) to
+    // whatever the desktop opens them with.
+    if (target.startsWith(u"http", Qt::CaseInsensitive))
+        OpenInBrowser(target);
+    else
+        ShellOpen(target);
+}
+
+bool TTextorElement::ForwardsNotification(int code) const
+{
+    return code == 100 || code == 101 || code == 200 || code == 250;
+}
+
+// --- layout ------------------------------------------------------------------------------------
+
+void TTextorElement::PrepareParagraph(TParagraph& paragraph)
+{
+    if (HasBehaviour(tbDelegateToContainer)) {
+        if (auto* container = dynamic_cast<TTextorElement*>(ContainerElement())) {
+            container->PrepareParagraph(paragraph);
+            return;
+        }
+    }
+    if (!HasBehaviour(tbLinkWords) || !Sheet() || paragraph.IsEmpty())
+        return;
+    // Link looks are for the screen: giving them changes no value.
+    m_internalState |= isPreparingParagraph;
+    try {
+        ApplyLinkWords(paragraph, TextAttributes());
+    } catch (...) {
+        m_internalState &= ~isPreparingParagraph;
+        throw;
+    }
+    m_internalState &= ~isPreparingParagraph;
+}
+
+TTextAttributesRef TTextorElement::TextAttributes() const
+{
+    TSheetThemeFont font = stfValue;
+    if (HasBehaviour(tbArtFont))
+        font = stfArt;
+    else if (HasBehaviour(tbFixedFont))
+        font = stfFixed;
+    else if (HasBehaviour(tbCommentFont))
+        font = stfComment;
+    if (!Sheet() || !Sheet()->Canvas())
+        return DefaultRichTextAttributes();
+    const TSheetThemeFontData& data = Sheet()->Canvas()->Theme().Font(font);
+    TFontStyles style = 0;
+    if (data.style & tfsBold)
+        style |= fsBold;
+    if (data.style & tfsItalic)
+        style |= fsItalic;
+    if (data.style & tfsUnderline)
+        style |= fsUnderline;
+    const QString family = data.family.isEmpty() ? data.Font().family() : data.family;
+    const int size = data.size > 0 ? data.size : data.Font().pointSize();
+    return TRichTextAttributes::Make(family, size, data.color, style);
+}
+
+bool TTextorElement::FrameThemeElement(TSheetThemeElement& element) const
+{
+    if (HasBehaviour(tbFieldFrame)) {
+        element = steField;
+        return true;
+    }
+    if (HasBehaviour(tbContainerFrame)) {
+        element = steContainer;
+        return true;
+    }
+    if (HasBehaviour(tbStateFrame)) {
+        element = HasValue() ? steContainer : steField;
+        return true;
+    }
+    return false;
+}
+
+void TTextorElement::GetInsets(QMargins& insets) const
+{
+    insets = QMargins();
+    TSheetThemeElement frame;
+    if (Sheet() && Sheet()->Canvas() && FrameThemeElement(frame))
+        insets = Sheet()->Canvas()->ElementPadding(frame);
+    if (HasBehaviour(tbExtraIndent)) {
+        int indent = kExtraIndent;
+        switch (FontSizeOn(Sheet())) {
+        case TSheetFontSize::Large:
+            indent = indent * 140 / 100;
+            break;
+        case TSheetFontSize::Great:
+            indent = indent * 180 / 100;
+            break;
+        case TSheetFontSize::Normal:
+            break;
+        }
+        insets.setLeft(insets.left() + indent);
+    }
+}
+
+QPoint TTextorElement::ContentOrigin() const
+{
+    QMargins insets;
+    GetInsets(insets);
+    return QPoint(insets.left(), insets.top());
+}
+
+void TTextorElement::SizeLimits(int& minWidth, int& maxWidth, int& minHeight) const
+{
+    TSheetThemeElement frame;
+    int frameWidth = kNoFrameDefaultWidth;
+    if (Sheet() && Sheet()->Canvas() && FrameThemeElement(frame))
+        frameWidth = Sheet()->Canvas()->PieceSize(frame).width();
+    QSize available(kUnlimitedWidth, kUnlimitedWidth);
+    if (VisualParent())
+        VisualParent()->GetMaxSize(this, available);
+
+    if (HasBehaviour(tbFillParentHeight))
+        minHeight = available.height() >= kUnlimitedWidth ? 0 : std::max(0, available.height());
+    else if (HasBehaviour(tbMinHeight240))
+        minHeight = 240;
+    else if (HasBehaviour(tbMinHeight120))
+        minHeight = 120;
+    else if (HasBehaviour(tbMinHeight60))
+        minHeight = 60;
+    else
+        minHeight = 0;
+
+    if (HasBehaviour(tbStretchWidth))
+        minWidth = std::max(frameWidth, available.width());
+    else if (HasBehaviour(tbMinWidth480))
+        minWidth = 480;
+    else if (HasBehaviour(tbMinWidth240))
+        minWidth = 240;
+    else if (HasBehaviour(tbNarrowMin))
+        minWidth = 30;
+    else
+        minWidth = frameWidth;
+
+    if (HasBehaviour(tbUnlimitedWidth))
+        maxWidth = kUnlimitedWidth;
+    else if (HasBehaviour(tbMaxWidth960))
+        maxWidth = 960;
+    else if (HasBehaviour(tbMaxWidth720))
+        maxWidth = 720;
+    else if (HasBehaviour(tbMaxWidth480))
+        maxWidth = 480;
+    else if (HasBehaviour(tbMaxWidth240))
+        maxWidth = 240;
+    else
+        maxWidth = std::max(frameWidth, available.width());
+}
+
+void TTextorElement::UpdateBounds()
+{
+    if (m_layoutHeld || !m_textor->FirstParagraph()->FirstRow())
+        return;
+    int minWidth = 0;
+    int maxWidth = 0;
+    int minHeight = 0;
+    SizeLimits(minWidth, maxWidth, minHeight);
+    QMargins insets;
+    GetInsets(insets);
+    const int horizontal = insets.left() + insets.right();
+    const int vertical = insets.top() + insets.bottom();
+
+    int width = std::max(m_textor->ContentWidth() + horizontal, minWidth);
+    int textHeight = m_textor->ContentHeight();
+    if (HasBehaviour(tbWideWhenEmpty) || (KindFlags() & tkfInline))
+        if (m_textor->IsEmpty())
+            width = std::max(width, textHeight * 2 / 3 + horizontal);
+    if (HasBehaviour(tbFillHeight) && SheetSettingOn(Sheet(), &TSheetSettings::IncreaseWorkspaceHeight)) {
+        const int free = minHeight - RowHeight(*m_textor->LastParagraph()->LastRow()) - vertical;
+        if (free > 0)
+            textHeight += free;
+    }
+    const int height = std::max(textHeight + vertical, minHeight);
+    // The element stands on the baseline of its first row.
+    const TRow& first = *m_textor->FirstParagraph()->FirstRow();
+    const int descent = height - (insets.top() + Baseline(first));
+    SetBounds(Left(), Top(), descent, height, width);
+}
+
+void TTextorElement::RecomputeLineHeight()
+{
+    QMargins insets;
+    GetInsets(insets);
+    const TRow* first = m_textor->FirstParagraph()->FirstRow();
+    const int lineHeight = first ? RowHeight(*first) + insets.top() + insets.bottom() : 0;
+    if (lineHeight == m_lineHeight)
+        return;
+    m_lineHeight = lineHeight;
+    if (!IsDestroying())
+        SendMessage(emLineHeightChanged);
+}
+
+void TTextorElement::TextorLaidOut()
+{
+    if (m_internalState & isRefreshing)
+        return;
+    m_internalState |= isRefreshing;
+    UpdateBounds();
+    RecomputeLineHeight();
+    Invalidate();
+    if (IsFocused() && Sheet())
+        Sheet()->UpdateCaret();
+    m_internalState &= ~isRefreshing;
+}
+
+void TTextorElement::ReleaseLayout()
+{
+    if (!m_layoutHeld)
+        return;
+    m_layoutHeld = false;
+    m_textor->InvalidateLayout();
+    m_textor->EndLayoutLock();
+}
+
+void TTextorElement::HoldLayout()
+{
+    if (m_layoutHeld)
+        return;
+    m_layoutHeld = true;
+    m_textor->BeginLayoutLock();
+}
+
+void TTextorElement::Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged)
+{
+    TCustomDropDownElement::Rearrange(force, changed, widthChanged, heightChanged);
+    if (!Sheet())
+        return;
+    int minWidth = 0;
+    int maxWidth = 0;
+    int minHeight = 0;
+    SizeLimits(minWidth, maxWidth, minHeight);
+    QMargins insets;
+    GetInsets(insets);
+    const int layoutWidth =
+        maxWidth >= kUnlimitedWidth ? 0 : std::max(1, maxWidth - insets.left() - insets.right());
+    const QSize oldSize = BoundsRect().size();
+    if (m_layoutHeld) {
+        m_layoutWidth = layoutWidth;
+        ReleaseLayout();
+    } else if (force || layoutWidth != m_layoutWidth) {
+        m_layoutWidth = layoutWidth;
+        m_textor->InvalidateLayout();
+    } else {
+        UpdateBounds();
+    }
+    if (BoundsRect().size() != oldSize) {
+        changed = true;
+        widthChanged = widthChanged || BoundsRect().width() != oldSize.width();
+        heightChanged = heightChanged || BoundsRect().height() != oldSize.height();
+    }
+}
+
+void TTextorElement::ChildBoundsChanged(TVisualElement* child, const QRect& oldRect,
+                                        int oldDescent)
+{
+    TCustomDropDownElement::ChildBoundsChanged(child, oldRect, oldDescent);
+    // The layout moves embedded elements; only a change of size or baseline asks
+    // for their row to be laid out again.
+    if (child->BoundsRect().size() == oldRect.size() && child->Descent() == oldDescent)
+        return;
+    if (TElementPortion* portion = PortionOfElement(child))
+        portion->Paragraph()->InvalidateLayout();
+}
+
+void TTextorElement::LeavingSheet()
+{
+    TCustomDropDownElement::LeavingSheet();
+    HoldLayout();
+}
+
+// --- painting ----------------------------------------------------------------------------------
+
+void TTextorElement::PaintFrame(TSheetCanvas& canvas)
+{
+    TSheetThemeElement frame;
+    if (FrameThemeElement(frame))
+        canvas.DrawThemeFrame(frame, ClientRect());
+}
+
+void TTextorElement::PaintBackground(TSheetCanvas& canvas, TPaintFlags flags)
+{
+    if (m_textor->LayoutLockCount() > 0 || !m_textor->FirstParagraph()->FirstRow())
+        return;
+    PaintFrame(canvas);
+    const QPoint origin = ContentOrigin();
+    canvas.MoveOrigin(origin.x(), origin.y());
+    m_textor->PaintParagraphBackgrounds(canvas, flags);
+    TTextPaintFlags textFlags = 0;
+    if (!HasBehaviour(tbNoWhitespaceMarks) &&
+        SheetSettingOn(Sheet(), &TSheetSettings::NonPrintingCharacters))
+        textFlags |= tpfWhitespaceMarks;
+    if (flags & pfInactive)
+        textFlags |= tpfUnfocused;
+    m_textor->PaintRange(canvas, flags, TMarkSelectable::No, textFlags, m_textor->WholeRange());
+    canvas.MoveOrigin(-origin.x(), -origin.y());
+}
+
+void TTextorElement::PaintChildren(TSheetCanvas& canvas, TPaintFlags flags)
+{
+    for (TVisualElement* child = FirstVisualChild(); child; child = child->NextVisualSibling())
+        if (!PortionOfElement(child))
+            PaintChild(canvas, flags, *child);
+}
+
+// --- the clipboard -------------------------------------------------------------------------
+
+void TTextorElement::Copy()
+{
+    CopyRange(*this, m_textor->WholeRange());
+}
+
+void TTextorElement::CopyAsText()
+{
+    CopyRangeAsText(*this, m_textor->WholeRange());
+}
+
+bool TTextorElement::Paste()
+{
+    if (IsReadOnly())
+        return false;
+    return PasteFromClipboard(*this, TReplaceKind::Selection);
+}

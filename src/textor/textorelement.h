@@ -1,0 +1,198 @@
+#pragma once
+
+#include "elements/customelements.h"
+#include "elements/scheme.h"
+#include "textor/schemetextor.h"
+#include "textor/textoroptions.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TElementClass;
+class TKnot;
+class TPaletteItem;
+class TSchemeFiler;
+class TSchemeLoader;
+class TSchemeSaver;
+class TTextorEditOperation;
+
+// Kinds of text element that other elements ask about.
+using TTextorKindFlags = quint8;
+enum TTextorKindFlag : TTextorKindFlags {
+    tkfText = 1,     // every text element
+    tkfInline = 0x80, // a cell or field inside a line of its container's text
+};
+
+// Messages a text element sends up the node tree.
+enum TTextorElementMessage : TNodeMessage {
+    emLineHeightChanged = 11,
+};
+
+// What ReplaceWithContent replaces.
+enum class TReplaceKind : quint8 {
+    Selection = 0, // the editor's selection (nothing while not being edited)
+    Range = 1,
+    WholeText = 2,
+    TextEnd = 3, // nothing: the content goes to the end
+};
+
+// The element whose value is text edited in place: it owns a textor and sizes
+// itself to the text's layout. Two option sets, fixed by each derived class in
+// its constructor, decide what the text may hold (character options) and how it
+// is stored, shown and sized (behaviour options). In content mode the text may
+// embed elements: they are the element's children, in text order, and visual
+// children positioned by the line layout.
+class TTextorElement : public TCustomDropDownElement, public ITextElement
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TTextorElement(TScheme* scheme);
+    ~TTextorElement() override;
+
+    TSchemeTextor& Textor() const { return *m_textor; }
+
+    // --- options ----------------------------------------------------------------
+    TTextorCharOptions CharOptions() const { return m_charOptions; }
+    void SetCharOptions(TTextorCharOptions options);
+    TTextorBehaviour Behaviour() const { return m_behaviour; }
+    void SetBehaviour(TTextorBehaviour behaviour);
+    bool HasBehaviour(TTextorBehaviour bits) const { return m_behaviour & bits; }
+    bool IsContentMode() const { return m_behaviour & tbContent; }
+    bool AllowsCharacters() const { return m_charOptions & tcoCharacters; }
+    virtual TTextorKindFlags KindFlags() const { return tkfText; }
+    const QString& DefaultText() const { return m_defaultText; }
+    // Also gives the element that text when it still holds the old default.
+    void SetDefaultText(const QString& text);
+
+    // --- the value ----------------------------------------------------------------
+    QString Text() const override;
+    // Assigns the text directly (no undo record): used by loading.
+    void SetValue(const QString& text);
+    void SetText(const QString& text) override { SetValue(text); }
+    // Replaces the whole text through one undoable edit.
+    void EditValue(const QString& text);
+    double AsFloat() const;
+    qint32 AsInteger() const;
+    int LineHeight() const { return m_lineHeight; }
+
+    // --- content ------------------------------------------------------------------
+    // Writes range (nullptr: the whole text) as content children of knot.
+    virtual void WriteContent(TSchemeSaver& saver, TKnot& knot, const TTextRange* range = nullptr);
+    // Inserts the content of knot at position (nullptr: the text end) and answers
+    // the range it covers. Embedded elements are read through loader.
+    // Runs without attributes of their own get runAttributes (nullptr: the defaults).
+    TTextRange ReadContent(TSchemeLoader& loader, TKnot& knot, const TTextPosition* at = nullptr,
+                           const TTextAttributesRef& runAttributes = nullptr);
+    // One undoable edit: removes what kind names and inserts content's
+    // children (nullptr: nothing).
+    void ReplaceWithContent(TReplaceKind kind, const TTextRange* range, bool selectInserted,
+                            TFilerOptions loaderOptions, TFilerMode loaderMode, TKnot* content);
+    // Creates an element of elementClass, initialized from paletteItem, and
+    // inserts it at position (nullptr: the text end) as one edit. Answers it.
+    TVisualElement* InsertNewElement(const TElementClass& elementClass, TPaletteItem* paletteItem,
+                                     const TTextPosition* at = nullptr);
+    // Inserts text at position (nullptr: the text end) as one edit.
+    void InsertValue(const QString& text, const TTextPosition* at = nullptr);
+    // Inserts elements, made off the text, as one edit at position (nullptr: where
+    // kind says).
+    void InsertElements(TReplaceKind kind, const TTextPosition* at,
+                        std::vector<std::unique_ptr<TVisualElement>> elements);
+    TVisualElement* ElementOfPortion(const TPortion* portion) const;
+    TElementPortion* PortionOfElement(const TVisualElement* element) const;
+    // In content mode, the first embedded element at or after position.
+    TVisualElement* NextElementFrom(const TTextPosition& position) const;
+    QString SelectionText() const;
+
+    // --- the virtual protocol of text elements -----------------------------------
+    // Called before a paragraph is laid out.
+    virtual void PrepareParagraph(TParagraph& paragraph);
+    virtual std::unique_ptr<TTextorEditOperation> CreateEditOperation(bool withContent);
+    virtual TTextAttributesRef RunAttributes(TKnot& charsKnot);
+    virtual void ValidateText();
+    virtual void UpdateBounds();
+    virtual TTextAttributesRef TextAttributes() const;
+    virtual TElement* ContainerElement() const;
+    virtual bool FrameThemeElement(TSheetThemeElement& element) const;
+    virtual void SizeLimits(int& minWidth, int& maxWidth, int& minHeight) const;
+    virtual void FollowLink(const TTextPiece& piece);
+    virtual bool ForwardsNotification(int code) const;
+    virtual void PaintFrame(TSheetCanvas& canvas);
+    virtual void ValueChanged();
+    virtual void ValueChangedHook();
+
+    // --- what the textor asks -------------------------------------------------------
+    // Where the text's (0, 0) lies in the element's coordinates.
+    QPoint ContentOrigin() const;
+    // The width the textor wraps at; 0 for no wrapping.
+    int LayoutWidth() const { return m_layoutWidth; }
+    // The textor's content changed.
+    void TextorChanged();
+    // A layout pass of the textor ended.
+    void TextorLaidOut();
+
+    // --- element and visual protocol -------------------------------------------------
+    bool HasValue() const override;
+    bool IsDefault() const override;
+    void LoadFrom(TSchemeLoader& loader, TKnot& knot) override;
+    void SaveTo(TSchemeSaver& saver, TKnot& knot) override;
+    void AppendPlainText(QString& builder) const override;
+    void GetInsets(QMargins& insets) const override;
+    void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
+    void ChildBoundsChanged(TVisualElement* child, const QRect& oldRect, int oldDescent) override;
+    void PaintBackground(TSheetCanvas& canvas, TPaintFlags flags) override;
+    // Embedded elements are painted with their rows.
+    void PaintChildren(TSheetCanvas& canvas, TPaintFlags flags) override;
+    void LeavingSheet() override;
+    void CollectInsertableClasses(TElementClasses& classes) override;
+    // A pending value change runs its value-changed step now.
+    void FinishEdit() override;
+    void Placed() override;
+    bool CanCopy() const override { return true; }
+    bool CanCopyAsText() const override { return true; }
+    // Without an editor the whole text is the selection.
+    void Copy() override;
+    void CopyAsText() override;
+    bool Paste() override;
+
+    // The character options that allow line breaks and tabs, as the textor sees them.
+    static TSchemeTextorOptions TextorOptionsFor(TTextorCharOptions chars,
+                                                 TTextorBehaviour behaviour);
+
+protected:
+    void CheckValue() override;
+    // The element's own value-changed step: state, checks, the owner told.
+    void Changed() override;
+
+private:
+    friend class TTextorContentFiler;
+    enum TInternalState : quint8 {
+        isReinsertingText = 1,
+        isApplyingSelection = 2,
+        isRefreshing = 4,
+        isPreparingParagraph = 8,
+    };
+    void ApplyTextorOptions();
+    // Options taken from the container when the element is attached to it.
+    void InheritContainerOptions();
+    // Lets the textor lay out once the element is on a sheet, and holds it back
+    // again when it leaves.
+    void ReleaseLayout();
+    void HoldLayout();
+    void RecomputeLineHeight();
+    int CountFreeChildElements(int stopAt) const;
+
+    QString m_defaultText;
+    TTextorCharOptions m_charOptions = 0;
+    TTextorBehaviour m_behaviour = 0;
+    quint8 m_internalState = 0;
+    bool m_layoutHeld = true;
+    int m_lineHeight = 0;
+    int m_layoutWidth = 0;
+    std::unique_ptr<TSchemeTextor> m_textor;
+};
+
+// The text element of node, or nullptr.
+TTextorElement* AsTextorElement(TNode* node);
