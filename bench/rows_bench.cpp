@@ -1,6 +1,7 @@
 // The line layout of the text engine with a real font: one keystroke in the
-// middle of a long text and the layout pass after it, the first layout of a
-// whole text, and hit tests (PositionAt, RowAt) on a laid-out text.
+// middle of a long text and the layout pass after it (one that keeps every
+// row, one that adds a row), the first layout of a whole text, and hit tests
+// (PositionAt, RowAt) on a laid-out text.
 #include "guibenchmarkmain.h"
 #include "textor/textor.h"
 
@@ -121,6 +122,36 @@ void BM_KeystrokeInTheMiddle(benchmark::State& state)
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_KeystrokeInTheMiddle)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A paragraph break typed in the middle of paragraph N/2: the split paragraph
+// and the new one are laid out, and every later paragraph moves down by the
+// new row. Only the break is timed; joining the paragraphs again afterwards
+// keeps every keystroke the same.
+void BM_NewRowInTheMiddle(benchmark::State& state)
+{
+    const int paragraphs = int(state.range(0));
+    TBenchTextor& textor = TextOf(paragraphs);
+    TParagraph* paragraph = textor.FirstParagraph();
+    for (int i = 0; i < paragraphs / 2; ++i)
+        paragraph = paragraph->Next();
+    for (auto _ : state) {
+        const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() / 2);
+        const auto start = std::chrono::steady_clock::now();
+        const TTextRange typed = textor.InsertText(at, u"\r\n", nullptr);
+        const auto finish = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(finish - start).count());
+        textor.DeleteRange(typed);
+    }
+    state.counters["paragraphs"] = double(paragraphs);
+    state.counters["keystrokes/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NewRowInTheMiddle)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -28,8 +28,8 @@ using TParagraphList = TBidirectionalList<TParagraph, TParagraphLinks>;
 // --- TPortion -------------------------------------------------------------------
 
 TPortion::TPortion(TParagraph& paragraph, TPortion* before, const TTextAttributesRef& attributes,
-                   int length)
-    : m_attributes(attributes), m_length(length)
+                   TPortionKind kind)
+    : m_attributes(attributes), m_length(kind == TPortionKind::Element ? 1 : 0), m_kind(kind)
 {
     LinkInto(paragraph, before);
 }
@@ -44,6 +44,8 @@ void TPortion::LinkInto(TParagraph& paragraph, TPortion* before)
 {
     m_paragraph = &paragraph;
     TPortionList::Insert(paragraph.m_firstPortion, paragraph.m_lastPortion, this, before);
+    if (m_kind == TPortionKind::Element)
+        ++paragraph.m_elementCount;
     paragraph.ContentChanged();
 }
 
@@ -51,6 +53,8 @@ void TPortion::Unlink()
 {
     TParagraph* paragraph = m_paragraph;
     TPortionList::Remove(paragraph->m_firstPortion, paragraph->m_lastPortion, this);
+    if (m_kind == TPortionKind::Element)
+        --paragraph->m_elementCount;
     m_paragraph = nullptr;
     paragraph->ContentChanged();
 }
@@ -102,7 +106,7 @@ int TPortion::CopyChars(int, int, QChar*) const
 
 TTextPortion::TTextPortion(TParagraph& paragraph, TPortion* before,
                            const TTextAttributesRef& attributes)
-    : TPortion(paragraph, before, attributes)
+    : TPortion(paragraph, before, attributes, TPortionKind::Text)
 {
 }
 
@@ -150,7 +154,7 @@ int TTextPortion::CopyChars(int index, int count, QChar* dest) const
 
 TTabStopsPortion::TTabStopsPortion(TParagraph& paragraph, TPortion* before,
                                    const TTextAttributesRef& attributes)
-    : TPortion(paragraph, before, attributes)
+    : TPortion(paragraph, before, attributes, TPortionKind::Tabs)
 {
 }
 
@@ -185,7 +189,7 @@ int TTabStopsPortion::CopyChars(int, int count, QChar* dest) const
 
 TElementPortion::TElementPortion(TParagraph& paragraph, TPortion* before,
                                  const TTextAttributesRef& attributes, TVisualElement* element)
-    : TPortion(paragraph, before, attributes, 1), m_element(element)
+    : TPortion(paragraph, before, attributes, TPortionKind::Element), m_element(element)
 {
 }
 
@@ -207,6 +211,8 @@ TVisualElement* TElementPortion::ReleaseElement()
 TParagraph::TParagraph(TTextor& textor, TParagraph* before) : m_textor(&textor)
 {
     TParagraphList::Insert(textor.m_firstParagraph, textor.m_lastParagraph, this, before);
+    // Without rows until the next pass lays it out.
+    m_textor->NoteStale(*this);
     if (m_next)
         m_next->InvalidateRowPositions();
     m_textor->ContentChanged();
@@ -221,6 +227,7 @@ TParagraph::~TParagraph()
         delete portion;
     });
     TParagraph* next = m_next;
+    m_textor->ForgetStale(*this);
     TParagraphList::Remove(m_textor->m_firstParagraph, m_textor->m_lastParagraph, this);
     if (next)
         next->InvalidateRowPositions();
@@ -312,18 +319,31 @@ void TParagraph::InvalidateRowPositions()
 {
     if (!m_rowPositionsValid)
         return;
+    const bool wasStale = NeedsLayout();
     m_rowPositionsValid = false;
+    if (!wasStale)
+        m_textor->NoteStale(*this);
     m_textor->RequestLayout(false);
 }
 
 void TParagraph::InvalidateLayout()
 {
-    m_layoutValid = false;
+    MarkLayoutStale();
     m_textor->RequestLayout(false);
+}
+
+void TParagraph::MarkLayoutStale()
+{
+    // A paragraph that already needed layout is known to the textor: every
+    // keystroke after the first costs nothing here.
+    const bool wasStale = NeedsLayout();
+    m_layoutValid = false;
+    if (!wasStale)
+        m_textor->NoteStale(*this);
 }
 
 void TParagraph::ContentChanged()
 {
-    m_layoutValid = false;
+    MarkLayoutStale();
     m_textor->ContentChanged();
 }

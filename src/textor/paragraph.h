@@ -49,8 +49,9 @@ public:
     const TTextAttributesRef& Attributes() const { return m_attributes; }
     // Returns whether the stored reference changed.
     bool SetAttributes(const TTextAttributesRef& attributes);
+    // Fixed when the portion is made.
+    TPortionKind Kind() const { return m_kind; }
 
-    virtual TPortionKind Kind() const = 0;
     // Identity of the shared attributes; element portions never match, so that
     // every element keeps a portion of its own.
     virtual bool HasAttributes(const TTextAttributesRef& attributes) const;
@@ -65,9 +66,10 @@ public:
     virtual int CopyChars(int index, int count, QChar* dest) const;
 
 protected:
-    // Links the portion in front of before (nullptr: at the paragraph's end).
+    // Links the portion in front of before (nullptr: at the paragraph's end);
+    // an element portion starts with its length of 1, the others empty.
     TPortion(TParagraph& paragraph, TPortion* before, const TTextAttributesRef& attributes,
-             int length = 0);
+             TPortionKind kind);
     void SetLength(int length);
 
 private:
@@ -82,6 +84,7 @@ private:
     TPortion* m_prev = nullptr;
     TTextAttributesRef m_attributes;
     int m_length = 0;
+    TPortionKind m_kind;
 };
 
 class TTextPortion final : public TPortion
@@ -92,7 +95,6 @@ public:
     const QString& Text() const { return m_text; }
     void InsertChars(int index, QStringView chars);
 
-    TPortionKind Kind() const override { return TPortionKind::Text; }
     void DeleteChars(int index, int count) override;
     void SplitInto(TPortion& tail, int index) override;
     void AppendFrom(const TPortion& other) override;
@@ -111,7 +113,6 @@ public:
 
     void InsertTabs(int count);
 
-    TPortionKind Kind() const override { return TPortionKind::Tabs; }
     void DeleteChars(int index, int count) override;
     void SplitInto(TPortion& tail, int index) override;
     void AppendFrom(const TPortion& other) override;
@@ -133,7 +134,6 @@ public:
     // Gives up ownership; the portion then holds no element.
     TVisualElement* ReleaseElement();
 
-    TPortionKind Kind() const override { return TPortionKind::Element; }
     bool HasAttributes(const TTextAttributesRef&) const override { return false; }
     int CharAt(int) const override { return -1; }
 
@@ -160,6 +160,8 @@ public:
     TPortion* FirstPortion() const { return m_firstPortion; }
     TPortion* LastPortion() const { return m_lastPortion; }
     bool IsEmpty() const { return m_firstPortion == nullptr; }
+    // How many of the portions are element portions.
+    int ElementCount() const { return m_elementCount; }
     // The number of positions: every portion's length added up.
     int Length() const;
 
@@ -190,7 +192,12 @@ public:
     TRow* LastRow() const { return m_lastRow; }
     bool IsLayoutValid() const { return m_layoutValid; }
     bool AreRowPositionsValid() const { return m_rowPositionsValid; }
+    // The layout pass has more to do than move the rows: there are none yet,
+    // or their layout or their place is stale.
+    bool NeedsLayout() const { return !m_layoutValid || !m_rowPositionsValid || !m_firstRow; }
     // A neighbour moved: only the vertical place of the rows may be stale.
+    // Both invalidations tell the textor, which keeps track of the paragraphs
+    // its next layout pass has to visit.
     void InvalidateRowPositions();
     void InvalidateLayout();
 
@@ -200,12 +207,15 @@ public:
     void Relayout(int width, QPoint origin, const QMargins& margins);
     // Moves every row and embedded element down by dy.
     void ShiftRows(int dy);
-    void FreeRows();
 
 private:
     friend class TPortion;
     friend class TTextor;
     friend struct TParagraphLinks;
+    void FreeRows();
+    // Clears layout valid, telling the textor when the paragraph was laid out
+    // and placed until now.
+    void MarkLayoutStale();
     // The content or attributes changed: the paragraph lays out again and the
     // textor hears of it.
     void ContentChanged();
@@ -219,6 +229,7 @@ private:
     TTextAttributesRef m_markAttributes;
     TRow* m_firstRow = nullptr;
     TRow* m_lastRow = nullptr;
+    int m_elementCount = 0;
     bool m_layoutValid = false;
     bool m_rowPositionsValid = false;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 // Line layout. A paragraph is cut into rows by a single forward pass over its
 // portions that keeps the best break candidate seen so far (a break
@@ -281,20 +282,11 @@ TBreak FindBreak(const TTextor& textor, const TPortion& portion, int startX, int
     return {overflow - 1, 2};
 }
 
-bool HasElement(const TParagraph& paragraph)
-{
-    for (const TPortion* portion = paragraph.FirstPortion(); portion; portion = portion->Next()) {
-        if (portion->Kind() == TPortionKind::Element)
-            return true;
-    }
-    return false;
-}
-
 // Puts every embedded element on its row so that its own baseline lies on the
 // row's baseline; the element keeps its size.
 void PlaceElements(TParagraph& paragraph, QPoint origin, const QMargins& margins)
 {
-    if (!HasElement(paragraph))
+    if (paragraph.ElementCount() == 0)
         return;
     const TTextor& textor = *paragraph.Textor();
     for (TRow* row = paragraph.FirstRow(); row; row = row->NextRow()) {
@@ -471,6 +463,9 @@ void TParagraph::ShiftRows(int dy)
         return;
     for (TRow* row = m_firstRow; row; row = row->NextRow())
         row->MoveBy(dy);
+    // Most paragraphs hold no element: those are done without a portion walk.
+    if (m_elementCount == 0)
+        return;
     for (TPortion* portion = m_firstPortion; portion; portion = portion->Next()) {
         if (portion->Kind() != TPortionKind::Element)
             continue;
@@ -481,6 +476,67 @@ void TParagraph::ShiftRows(int dy)
 
 // --- the layout pass ------------------------------------------------------------------------
 
+// The stretch of paragraphs that need layout is kept by its two ends. A
+// paragraph that turns stale is placed relative to them by looking outward
+// from it; edits touch one paragraph or neighbouring ones, so the look is
+// short. When it is not, the stretch becomes the whole text, which is always
+// right (a pass over paragraphs that need nothing moves them by 0).
+void TTextor::NoteStale(TParagraph& paragraph)
+{
+    TParagraph* const at = &paragraph;
+    if (!m_staleFirst) {
+        m_staleFirst = m_staleLast = at;
+        return;
+    }
+    if (at == m_staleFirst || at == m_staleLast ||
+        (m_staleFirst == m_firstParagraph && m_staleLast == m_lastParagraph))
+        return;
+    constexpr int kLookSteps = 256;
+    TParagraph* ahead = at->Next();
+    TParagraph* back = at->Prev();
+    for (int step = 0; step < kLookSteps; ++step) {
+        // Off an edge of the text without meeting the stretch: it lies the
+        // other way.
+        if (!ahead) {
+            m_staleLast = at;
+            return;
+        }
+        if (!back) {
+            m_staleFirst = at;
+            return;
+        }
+        if (ahead == m_staleFirst) {
+            m_staleFirst = at;
+            return;
+        }
+        if (back == m_staleLast) {
+            m_staleLast = at;
+            return;
+        }
+        // The stretch's last paragraph ahead, or its first behind, before the
+        // other end: the paragraph lies inside the stretch.
+        if (ahead == m_staleLast || back == m_staleFirst)
+            return;
+        ahead = ahead->Next();
+        back = back->Prev();
+    }
+    m_staleFirst = m_firstParagraph;
+    m_staleLast = m_lastParagraph;
+}
+
+void TTextor::ForgetStale(TParagraph& paragraph)
+{
+    if (&paragraph == m_passStop)
+        m_passStop = nullptr;
+    if (&paragraph == m_staleFirst && &paragraph == m_staleLast) {
+        m_staleFirst = m_staleLast = nullptr;
+    } else if (&paragraph == m_staleFirst) {
+        m_staleFirst = paragraph.Next();
+    } else if (&paragraph == m_staleLast) {
+        m_staleLast = paragraph.Prev();
+    }
+}
+
 void TTextor::Layout(bool)
 {
     // RunLayout has set the laying-out flag: requests made by the relayout
@@ -488,10 +544,35 @@ void TTextor::Layout(bool)
     const int width = AvailableWidth();
     const QPoint origin = ContentOrigin();
     const QMargins margins = ElementMargins();
+    // Paragraphs that turn stale during the pass (a textor preparing one may
+    // change it) start a stretch of their own for the next pass.
+    TParagraph* const start = std::exchange(m_staleFirst, nullptr);
+    m_passStop = std::exchange(m_staleLast, nullptr);
+    struct TPassEnd
+    {
+        TTextor& textor;
+        bool completed = false;
+        ~TPassEnd()
+        {
+            textor.m_passStop = nullptr;
+            // Where an exception left off is not known: the next pass looks
+            // at everything.
+            if (!completed) {
+                textor.m_staleFirst = textor.m_firstParagraph;
+                textor.m_staleLast = textor.m_lastParagraph;
+            }
+        }
+    } passEnd{*this};
+    // Before start every paragraph is in place; after the stretch, once the
+    // shift is 0, every one is.
     int shift = 0;
-    for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next()) {
-        if (paragraph->IsLayoutValid() && paragraph->AreRowPositionsValid() &&
-            paragraph->FirstRow()) {
+    bool pastStretch = false;
+    for (TParagraph* paragraph = start; paragraph; paragraph = paragraph->Next()) {
+        if (paragraph == m_passStop)
+            pastStretch = true;
+        if (!paragraph->NeedsLayout()) {
+            if (shift == 0 && pastStretch)
+                break;
             paragraph->ShiftRows(shift);
             continue;
         }
@@ -508,6 +589,7 @@ void TTextor::Layout(bool)
         else
             shift += newBottom - previousBottom;
     }
+    passEnd.completed = true;
 }
 
 void TTextor::LayoutParagraph(TParagraph& paragraph, int width, const QMargins& margins,

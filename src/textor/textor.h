@@ -41,8 +41,10 @@ public:
     // The content changed (once per outermost update).
     virtual void Changed() {}
     // The layout pass; changed says whether content changed since the last one.
-    // The layout pass: paragraphs whose layout is invalid are wrapped again,
-    // the others only moved by the running vertical shift.
+    // Paragraphs whose layout is invalid are wrapped again, the others only
+    // moved by the running vertical shift. The pass starts at the first
+    // paragraph that needs layout and stops after the last one once nothing
+    // is left to move.
     virtual void Layout(bool changed);
     // Relayout of one paragraph; a textor may prepare the paragraph first.
     virtual void LayoutParagraph(TParagraph& paragraph, int width, const QMargins& margins,
@@ -174,6 +176,10 @@ private:
     friend struct TParagraphLinks;
     // A paragraph's content or attributes changed.
     void ContentChanged();
+    // A paragraph that needed nothing from the layout now needs it (rows.cpp).
+    void NoteStale(TParagraph& paragraph);
+    // A paragraph is about to be unlinked and destroyed (rows.cpp).
+    void ForgetStale(TParagraph& paragraph);
     void RunLayout(bool changed);
     void EndLayoutLockWith(bool changed);
     TTextRange InsertRun(const TTextPosition& position, TPortionKind kind, QStringView text,
@@ -195,6 +201,14 @@ private:
     bool m_layoutPending = false;
     bool m_layoutChangePending = false;
     bool m_layingOut = false;
+    // Every paragraph that needs layout lies in the stretch from the first to
+    // the last of these (nullptr: none does). The stretch may be wider than
+    // needed, never narrower.
+    TParagraph* m_staleFirst = nullptr;
+    TParagraph* m_staleLast = nullptr;
+    // During a pass: the last paragraph of the stretch it started with;
+    // nullptr when that one went during the pass.
+    TParagraph* m_passStop = nullptr;
 };
 
 // The word rules: the base rule also lets a word run on into following white

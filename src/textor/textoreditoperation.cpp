@@ -6,6 +6,8 @@
 #include "textor/paragraph.h"
 #include "textor/textorelement.h"
 
+#include <typeinfo>
+
 namespace {
 
 const QString kContentName = QStringLiteral("WeaverContent");
@@ -41,7 +43,14 @@ TTextPosition PositionOr(const TTextor& textor, const TTextIndex& index, TTextPo
     return textor.IndexToPosition(index).value_or(fallback);
 }
 
+TTextorEditOperation::TClock g_clock = nullptr;
+
 } // namespace
+
+void TTextorEditOperation::SetClock(TClock clock)
+{
+    g_clock = clock;
+}
 
 TTextAttributesRef AttributesForInsertionAt(const TTextPosition& position)
 {
@@ -83,6 +92,93 @@ QString TTextorEditOperation::Caption() const
     return QString();
 }
 
+namespace {
+
+const QString kCharsName = QStringLiteral("Chars");
+const QString kValueName = QStringLiteral("Value");
+
+bool SameAttributes(const TTextAttributesRef& a, const TTextAttributesRef& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a == b || a->Equals(*b);
+}
+
+QString ValueOf(const TKnot& knot)
+{
+    const TKnotParam* value = knot.FindAttribute(kValueName);
+    return value ? value->Text() : QString();
+}
+
+void SetValueOf(TKnot& knot, const QString& value)
+{
+    knot.AddOwnOptions(koUniqueAttributes);
+    knot.WriteString(kValueName, value);
+}
+
+// Appends the children of source to target; a run that follows a run joins it.
+void AppendContent(TKnot& target, TKnot& source)
+{
+    while (TKnot* child = source.FirstChildKnot()) {
+        TKnot* last = target.LastChildKnot();
+        if (child->Name() == kCharsName && last && last->Name() == kCharsName) {
+            SetValueOf(*last, ValueOf(*last) + ValueOf(*child));
+            delete child;
+        } else {
+            child->MoveTo(&target, nullptr);
+        }
+    }
+}
+
+// Puts the children of source in front of target's, last child first; a run
+// that precedes a run joins it.
+void PrependContent(TKnot& target, TKnot& source)
+{
+    while (TKnot* child = source.LastChildKnot()) {
+        TKnot* first = target.FirstChildKnot();
+        if (child->Name() == kCharsName && first && first->Name() == kCharsName) {
+            SetValueOf(*first, ValueOf(*child) + ValueOf(*first));
+            delete child;
+        } else {
+            child->MoveTo(&target, first);
+        }
+    }
+}
+
+} // namespace
+
+bool TTextorEditOperation::TryMerge(TOperation* previousOperation)
+{
+    auto* previous = dynamic_cast<TTextorEditOperation*>(previousOperation);
+    if (!previous || typeid(*previous) != typeid(*this) || previous->ElementId() != ElementId())
+        return false;
+    if (!previous->m_time.isValid() || !m_time.isValid() ||
+        previous->m_time.msecsTo(m_time) >= kMergeIntervalMs)
+        return false;
+    const auto removes = [](const TTextorEditOperation& operation) {
+        return operation.m_removedRange.start != operation.m_removedRange.finish;
+    };
+    if (!removes(*this) && !removes(*previous) && m_insertedContent &&
+        previous->m_insertedContent && m_insertPoint == previous->m_insertedRange.finish &&
+        SameAttributes(m_attributes, previous->m_attributes)) {
+        // Typing on.
+        AppendContent(*previous->m_insertedContent, *m_insertedContent);
+        previous->m_insertedRange.finish = m_insertedRange.finish;
+    } else if (removes(*this) && removes(*previous) && !m_insertedContent &&
+               !previous->m_insertedContent && m_removedContent && previous->m_removedContent &&
+               m_removedRange.finish == previous->m_removedRange.start) {
+        // Backspacing on.
+        PrependContent(*previous->m_removedContent, *m_removedContent);
+        previous->m_removedRange.start = m_removedRange.start;
+        previous->m_insertedRange = TTextIndexRange{m_removedRange.start, m_removedRange.start};
+    } else {
+        return false;
+    }
+    previous->m_time = m_time;
+    MoveDependentsTo(*previous);
+    return true;
+}
+
 void TTextorEditOperation::Apply(TElement& element)
 {
     TElementOperation::Apply(element);
@@ -101,7 +197,7 @@ void TTextorEditOperation::ApplyEdit(TTextorElement& element)
 {
     TSchemeTextor& textor = element.Textor();
     TEditBrackets brackets(element);
-    m_time = QDateTime::currentDateTimeUtc();
+    m_time = g_clock ? g_clock() : QDateTime::currentDateTimeUtc();
     TTextIndex insertPoint = m_insertPoint;
     if (m_removedRange.start != m_removedRange.finish) {
         if (const std::optional<TTextRange> range = textor.IndexRangeToRange(m_removedRange)) {

@@ -42,6 +42,16 @@ public:
     bool SelectsInserted() const { return m_selectInserted; }
 
     QString Caption() const override;
+    // Folds this edit into previous when both are edits of the same kind on the
+    // same element less than kMergeInterval apart, and this one types on where
+    // previous stopped typing or backspaces on where previous stopped.
+    bool TryMerge(TOperation* previous) override;
+
+    static constexpr qint64 kMergeIntervalMs = 800;
+    // What "now" is for the merge rule; tests set a clock of their own, nullptr
+    // restores the system's.
+    using TClock = QDateTime (*)();
+    static void SetClock(TClock clock);
 
 protected:
     void Apply(TElement& element) override;

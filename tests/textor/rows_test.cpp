@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -526,6 +528,165 @@ TEST(Rows, TypingRelayoutsOnlyThatParagraph)
     textor.InvalidateLayout();
     EXPECT_EQ(textor.wrapped, 3);
     EXPECT_EQ(Bottoms(textor), (std::vector<int>{10, 20, 30, 40}));
+}
+
+namespace {
+
+// Rows, their bottoms and widths, and where the embedded elements stand.
+std::string LayoutPicture(const TTextor& textor)
+{
+    std::string out = DumpRows(textor) + "\nbottoms";
+    for (int bottom : Bottoms(textor))
+        out += " " + std::to_string(bottom);
+    out += "\nwidths";
+    for (int width : Widths(textor))
+        out += " " + std::to_string(width);
+    out += "\nelements";
+    for (TParagraph* paragraph = textor.FirstParagraph(); paragraph; paragraph = paragraph->Next())
+        for (TPortion* portion = paragraph->FirstPortion(); portion; portion = portion->Next())
+            if (portion->Kind() == TPortionKind::Element) {
+                const TVisualElement* element = static_cast<TElementPortion*>(portion)->Element();
+                out += " " + std::to_string(element->Left()) + "," + std::to_string(element->Top());
+            }
+    return out;
+}
+
+// Every embedded element has its baseline on the baseline of the row it is on.
+void ExpectElementsOnTheirRows(const TTextor& textor)
+{
+    for (TParagraph* paragraph = textor.FirstParagraph(); paragraph; paragraph = paragraph->Next())
+        for (TPortion* portion = paragraph->FirstPortion(); portion; portion = portion->Next()) {
+            if (portion->Kind() != TPortionKind::Element)
+                continue;
+            const TVisualElement* element = static_cast<TElementPortion*>(portion)->Element();
+            const TTextPosition at{paragraph, portion, 0};
+            const TRow* row = textor.RowOfPosition(at, TRowPreference::Lower);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(element->Top() + element->Height() - element->Descent(), Baseline(*row));
+            EXPECT_EQ(element->Left(), textor.RowLeft(*row) + textor.XOfPosition(*row, at));
+        }
+}
+
+TVisualElement* TallElement()
+{
+    auto* element = new TTestEmbedded();
+    element->SetBounds(0, 0, /*descent*/ 2, /*height*/ 25, /*width*/ 20);
+    return element;
+}
+
+// Paragraphs that wrap at width 60 into one, two or three rows, some empty,
+// every fourth holding an element after its first character.
+void FillText(TRowsTextor& textor, int paragraphs)
+{
+    static const char* const texts[] = {"aaa bbb", "cc", "", "dddd eee ff", "g"};
+    QString text;
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i > 0)
+            text += QStringLiteral("\r\n");
+        text += QString::fromUtf8(texts[i % 5]);
+    }
+    textor.width = 60;
+    textor.SetText(text);
+    for (int i = 1; i < paragraphs; i += 4) {
+        const int offset = std::min(1, At(textor, i, 0).paragraph->Length());
+        textor.InsertElement(At(textor, i, offset), TallElement(), nullptr);
+    }
+}
+
+} // namespace
+
+// The pass visits only the stretch of paragraphs an edit touched and moves the
+// rest; whatever the edit, the result is the layout of the whole text afresh.
+TEST(Rows, EditedTextLaysOutAsAFreshLayoutWould)
+{
+    using TEdit = std::function<void(TRowsTextor&, int paragraph)>;
+    auto length = [](TTextor& textor, int p) { return At(textor, p, 0).paragraph->Length(); };
+    // Typing that keeps every height in paragraph p, and a new paragraph gap
+    // paragraphs later, in one update. Since the earlier edit moves nothing,
+    // the pass reaches the later one only when it was told of it.
+    enum class Order { EarlierFirst, LaterFirst };
+    auto twoEdits = [](Order order, int gap) -> TEdit {
+        return [=](TRowsTextor& t, int p) {
+            const int later = std::min(p + gap, t.ParagraphCount() - 1);
+            t.BeginUpdate();
+            if (order == Order::LaterFirst)
+                t.InsertText(At(t, later, 0), u"w\r\nw", nullptr);
+            t.InsertText(At(t, p, 0), u"x", nullptr);
+            if (order == Order::EarlierFirst)
+                t.InsertText(At(t, later, 0), u"w\r\nw", nullptr);
+            t.EndUpdate();
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        TEdit edit;
+    };
+    const Case cases[] = {
+        {"typing in a row",
+         [](TRowsTextor& t, int p) { t.InsertText(At(t, p, 0), u"x", nullptr); }},
+        {"typing a new row",
+         [](TRowsTextor& t, int p) { t.InsertText(At(t, p, 0), u"hhhh iiii ", nullptr); }},
+        {"deleting rows",
+         [&](TRowsTextor& t, int p) {
+             t.DeleteRange(TTextRange{At(t, p, 0), At(t, p, length(t, p))});
+         }},
+        {"splitting a paragraph",
+         [&](TRowsTextor& t, int p) {
+             t.SplitParagraph(At(t, p, std::min(2, length(t, p))), nullptr);
+         }},
+        {"joining two paragraphs",
+         [&](TRowsTextor& t, int p) {
+             const int q = std::min(p, t.ParagraphCount() - 2);
+             t.DeleteRange(TTextRange{At(t, q, length(t, q)), At(t, q + 1, 0)});
+         }},
+        {"deleting several paragraphs",
+         [](TRowsTextor& t, int p) {
+             const int q = std::min(p, t.ParagraphCount() - 4);
+             t.DeleteRange(TTextRange{At(t, q, 0), At(t, q + 3, 0)});
+         }},
+        {"inserting an element",
+         [](TRowsTextor& t, int p) { t.InsertElement(At(t, p, 0), TallElement(), nullptr); }},
+        {"pasting paragraphs",
+         [](TRowsTextor& t, int p) {
+             t.InsertText(At(t, p, 0), u"x\r\nyy yyy yyyy\r\n\r\nz", nullptr);
+         }},
+        {"taller attributes",
+         [&](TRowsTextor& t, int p) {
+             t.ApplyAttributes(TTextRange{At(t, p, 0), At(t, p, length(t, p))},
+                               TParagraphBreak::Include, TFixedAttributes::Make(16, 4));
+         }},
+        {"two edits in one update, the later one first", twoEdits(Order::LaterFirst, 3)},
+        {"two edits in one update, the earlier one first", twoEdits(Order::EarlierFirst, 3)},
+        {"two edits far apart, the later one first", twoEdits(Order::LaterFirst, 1000)},
+        {"two edits far apart, the earlier one first", twoEdits(Order::EarlierFirst, 1000)},
+        {"three edits in one update, the middle one last",
+         [](TRowsTextor& t, int p) {
+             const int last = t.ParagraphCount() - 1;
+             t.BeginUpdate();
+             t.InsertText(At(t, p, 0), u"x", nullptr);
+             t.InsertText(At(t, std::min(p + 6, last), 0), u"x", nullptr);
+             t.InsertText(At(t, std::min(p + 3, last), 0), u"x", nullptr);
+             t.EndUpdate();
+         }},
+    };
+    // In the long text, edits far apart lie further apart than the pass looks
+    // when it places a newly stale paragraph.
+    for (int paragraphs : {12, 600}) {
+        for (const Case& c : cases) {
+            for (int p : {0, paragraphs / 2, paragraphs - 1}) {
+                SCOPED_TRACE(std::string(c.name) + " in paragraph " + std::to_string(p) + " of " +
+                             std::to_string(paragraphs));
+                TRowsTextor textor;
+                FillText(textor, paragraphs);
+                c.edit(textor, p);
+                const std::string incremental = LayoutPicture(textor);
+                ExpectElementsOnTheirRows(textor);
+                textor.InvalidateLayout();
+                ASSERT_EQ(incremental, LayoutPicture(textor));
+            }
+        }
+    }
 }
 
 TEST(Rows, VisibleRowsNarrowsARangeToTheClip)

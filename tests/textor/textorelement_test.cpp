@@ -4,6 +4,8 @@
 #include "textor/contentformat.h"
 #include "foundation/localization.h"
 #include "foundation/undoredo.h"
+#include "textor/textoreditoperation.h"
+
 #include "textor/rows.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,72 @@ TEST(TextorElement, InsertsExistingElementsAsOneEdit)
     EXPECT_EQ(s.Text().FirstChild(), nullptr);
     EXPECT_EQ(s.Text().Text(), QStringLiteral("ab"));
     s.scheme.SetUndoRedo(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+QDateTime g_now;
+QDateTime TestClock()
+{
+    return g_now;
+}
+
+struct MergeCase
+{
+    const char* name;
+    std::vector<int> pausesMs; // before each keystroke after the first
+    int undoSteps;
+};
+
+TEST(TextorElement, RapidTypingAndBackspacingMergeIntoOneStep)
+{
+    const MergeCase cases[] = {
+        {"quick", {100, 799}, 1},
+        {"pause", {100, 800}, 2},
+    };
+    TTextorEditOperation::SetClock(&TestClock);
+    for (const MergeCase& c : cases) {
+        TTextElementScheme s;
+        TUndoRedo undo;
+        s.scheme.SetUndoRedo(&undo);
+        g_now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+        const QString typed = QStringLiteral("abc");
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                g_now = g_now.addMSecs(c.pausesMs[i - 1]);
+            s.Text().InsertValue(typed.mid(i, 1));
+        }
+        EXPECT_EQ(s.Text().Text(), typed) << c.name;
+        EXPECT_EQ(undo.UndoCount(), c.undoSteps) << c.name;
+
+        // Backspacing from the end, as quickly or slowly.
+        g_now = g_now.addSecs(10);
+        for (int i = 3; i > 0; --i) {
+            if (i < 3)
+                g_now = g_now.addMSecs(c.pausesMs[2 - i]);
+            TTextor& textor = s.Text().Textor();
+            TParagraph* paragraph = textor.FirstParagraph();
+            const TTextRange last{paragraph->PositionAtOffset(i - 1), paragraph->PositionAtOffset(i)};
+            s.Text().ReplaceWithContent(TReplaceKind::Range, &last, false, 0, TFilerMode::Snapshot,
+                                        nullptr);
+        }
+        EXPECT_EQ(s.Text().Text(), QString()) << c.name;
+        EXPECT_EQ(undo.UndoCount(), 2 * c.undoSteps) << c.name;
+        undo.Undo();
+        if (c.undoSteps == 1) {
+            EXPECT_EQ(s.Text().Text(), typed) << c.name; // reinserted in order
+        }
+        while (undo.CanUndo())
+            undo.Undo();
+        EXPECT_EQ(s.Text().Text(), QString()) << c.name;
+        while (undo.CanRedo())
+            undo.Redo();
+        EXPECT_EQ(s.Text().Text(), QString()) << c.name;
+        s.scheme.SetUndoRedo(nullptr);
+    }
+    TTextorEditOperation::SetClock(nullptr);
 }
 
 } // namespace
