@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 #include "app/startup.h"
+#include "elements/genericroot.h"
+#include "library/libraryclasses.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -16,6 +18,9 @@ int main(int argc, char* argv[])
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst(); // the program path
+    // Documents read from now on make real elements of the classes the program
+    // knows.
+    TGenericRoot::SetKnownClasses(DocumentElementClasses());
     TCommandLine commandLine(arguments);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,11 +1,32 @@
 #include "elements/genericroot.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "elements/schemefiler.h"
 #include "elements/sheet.h"
 #include "render/sheetcanvas.h"
 #include "markup/knot.h"
+
+namespace {
+
+TElementClasses& KnownClassList()
+{
+    static TElementClasses classes;
+    return classes;
+}
+
+} // namespace
+
+void TGenericRoot::SetKnownClasses(TElementClasses classes)
+{
+    KnownClassList() = std::move(classes);
+}
+
+const TElementClasses& TGenericRoot::KnownClasses()
+{
+    return KnownClassList();
+}
 
 const TElementClass& TGenericRoot::Class()
 {
@@ -18,7 +39,7 @@ void TGenericRoot::LoadFrom(TSchemeLoader& loader, TKnot& knot)
 {
     TVisualElement::LoadFrom(loader, knot);
     for (TKnot* child = knot.FirstKnot(); child; child = child->NextKnot()) {
-        TElement* element = CreateChildFromKnot(loader, *child, nullptr, {});
+        TElement* element = CreateChildFromKnot(loader, *child, nullptr, KnownClasses());
         if (auto* visual = dynamic_cast<TVisualElement*>(element))
             visual->SetVisualParent(this);
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "elements/elementclass.h"
 #include "elements/visualelement.h"
 
-// A root that knows no element class: every child knot becomes a placeholder that
+// A root for a document of any kind: a child knot of a known class (see
+// SetKnownClasses) becomes a real element, every other one a placeholder that
 // keeps its markup. Loading a document with it shows whether the document
 // survives a load and save unchanged, whatever its kind.
 class TGenericRoot : public TVisualElement
@@ -21,4 +23,9 @@ public:
     void GetMaxSize(const TVisualElement* child, QSize& size) const override;
 
     static constexpr int kGap = 6;
+
+    // The classes every generic root of the process makes real elements of; none
+    // until the program sets them, once at start-up, before any document is read.
+    static void SetKnownClasses(TElementClasses classes);
+    static const TElementClasses& KnownClasses();
 };

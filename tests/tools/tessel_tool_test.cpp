@@ -477,4 +477,25 @@ TEST_F(TesselTool, RenderPaintsAnyDocumentIntoAPicture)
     EXPECT_EQ(RunTool({QStringLiteral("render"), FilePath(QStringLiteral("none.tsl")), picture}).exitCode, 1);
 }
 
+TEST_F(TesselTool, RenderLaysCommentsOutAsText)
+{
+    const QString document = QStringLiteral(TESSEL_SOURCE_DIR "/tests/library/fixtures/signs.tsl");
+    const QString picture = FilePath(QStringLiteral("signs.png"));
+    const ToolRun run = RunTool({QStringLiteral("render"), document, picture,
+                                 QStringLiteral("--width"), QStringLiteral("600")});
+    ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 600);
+    // Two comments of one line each and a placeholder between them; shown as
+    // markup, the comments alone would take nine lines.
+    EXPECT_GT(image.height(), 50);
+    EXPECT_LT(image.height(), 120);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 160;
+    EXPECT_GT(ink, 500); // text, frames and signs, not a blank page
+}
+
 } // namespace

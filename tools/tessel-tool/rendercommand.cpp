@@ -8,6 +8,7 @@
 #include "elements/scheme.h"
 #include "elements/sheet.h"
 #include "elements/sheetelement.h"
+#include "library/libraryclasses.h"
 #include "markup/knot.h"
 #include "render/sheetsettings.h"
 
@@ -21,8 +22,9 @@ namespace {
 const char kRenderHelp[] = R"(Usage: tessel-tool render [OPTIONS] FILE OUT.png
 
 Loads the document FILE, lays it out on a sheet of the given width and paints
-it, as it would be printed, into the PNG picture OUT.png. Elements of kinds
-this tool does not know show their markup.
+it, as it would be printed, into the PNG picture OUT.png. Comments at the top
+of the document are laid out as text; elements of other kinds show their
+markup.
 
 Options:
   --width N            the width of the sheet in pixels (default 800, 100..10000)
@@ -68,6 +70,7 @@ int RunRenderCommand(const QStringList& arguments)
     TKnot read;
     if (!LoadInput(files[0], read))
         return kExitFileError;
+    TGenericRoot::SetKnownClasses(DocumentElementClasses());
     TElementMessages messages;
     TScheme scheme(&TGenericRoot::Class(), read.Name());
     scheme.SetMessageSink(&messages);
