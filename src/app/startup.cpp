@@ -2,6 +2,7 @@
 
 #include "app/batchrunner.h"
 #include "app/commandline.h"
+#include "app/cursors.h"
 #include "app/desktophooks.h"
 #include "app/global.h"
 #include "app/sessionfile.h"
@@ -56,6 +57,9 @@ int TStartup::Run()
     global.Load();
 
     if (!m_commandLine.HasSwitch(u"-exit")) {
+        // Cursors are pixmaps, which need a GUI application; a batch run shows none.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            RegisterProgramCursors();
         if (QGuiApplication::platformName() != u"offscreen")
             InstallDesktopHooks();
         m_err << "tessel: this version has no document window yet; processing the files as "
