@@ -131,6 +131,8 @@ public:
     void RequestHover(TVisualElement* element);
     void CancelHover();
     bool IsAutoScrolling() const { return m_autoScrollTimer.isActive(); }
+    // Starts the auto-scroll delay again (a text following a drag asks for it).
+    void RestartAutoScroll() { m_autoScrollTimer.start(); }
 
     // --- input ------------------------------------------------------------------
     // Answer whether the input was consumed. Points are in sheet coordinates.

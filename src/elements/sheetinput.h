@@ -36,5 +36,6 @@ enum TShiftStateBit : TShiftState {
 
 enum class TMouseButton : quint8 { Left, Right, Middle };
 
-// Whether a mouse press is the second press of a double click.
-enum class TClickKind : quint8 { Single, Double };
+// Which press of a run of quick clicks this is: the second is a double click,
+// the third a triple click; a fourth counts as a single click again.
+enum class TClickKind : quint8 { Single, Double, Triple, Quadruple };

@@ -711,13 +711,17 @@ TVisualElement* TVisualElement::FocusableOutside(bool horizontal, bool forward, 
     return nullptr;
 }
 
-TVisualElement* TVisualElement::NextInSearch(const TFindData& data)
+bool TVisualElement::FindNext(TFindStart, const TFindData& data, TVisualElement*& next,
+                              bool forward)
 {
-    TVisualElement* next = FocusableOutside(true, true, data.skipDimmed, data.visibleOnly);
-    TVisualElement* scope = data.Scope();
-    if (!next || !scope || (next != scope && !scope->IsVisualAncestorOf(next)))
-        return nullptr;
-    return next;
+    next = NextInSearch(data, forward);
+    return false;
+}
+
+TVisualElement* TVisualElement::NextInSearch(const TFindData& data, bool forward)
+{
+    TVisualElement* next = FocusableOutside(true, forward, data.skipDimmed, data.visibleOnly);
+    return data.InScope(next) ? next : nullptr;
 }
 
 void TVisualElement::FocusFirst()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "elements/element.h"
+#include "elements/finddata.h"
 #include "elements/sheetinput.h"
 #include "render/sheettheme.h"
 
@@ -14,7 +15,6 @@
 
 class TMessagesSignElement;
 class TPaletteItem;
-class TFindData;
 class TSheet;
 class TSheetCanvas;
 struct TPaletteItemState;
@@ -237,10 +237,16 @@ public:
     // point is in the element's coordinates; containers that lay out rows may
     // use it to choose the neighbour nearest to it.
     virtual TVisualElement* NextFocusable(bool horizontal, bool forward, QPoint point);
-    // One step of Find: the next focusable element forward, or nullptr when that
-    // lies outside the search's scope. Elements with text search themselves
-    // before they pass on to this step.
-    virtual TVisualElement* NextInSearch(const TFindData& data);
+    // One step of Find: searches the element from where mode says and answers
+    // whether it found (and selected) a match. Otherwise next is the element to
+    // search after it, or nullptr when the search is over. The base finds
+    // nothing and hands on to NextInSearch; elements with text search their
+    // text first, and may hand on to an element inside them.
+    virtual bool FindNext(TFindStart mode, const TFindData& data, TVisualElement*& next,
+                          bool forward);
+    // The next focusable element in the direction, or nullptr when that lies
+    // outside the search's scope.
+    TVisualElement* NextInSearch(const TFindData& data, bool forward = true);
     // Answer true when the key was consumed.
     virtual bool KeyDown(TKey, TShiftState) { return false; }
     virtual bool KeyPress(QChar) { return false; }

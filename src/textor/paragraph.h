@@ -191,6 +191,8 @@ public:
     TRow* FirstRow() const { return m_firstRow; }
     TRow* LastRow() const { return m_lastRow; }
     bool IsLayoutValid() const { return m_layoutValid; }
+    // The widest row with its indents, as of the last layout of the rows.
+    int ContentWidth() const { return m_firstRow ? m_contentWidth : 0; }
     bool AreRowPositionsValid() const { return m_rowPositionsValid; }
     // The layout pass has more to do than move the rows: there are none yet,
     // or their layout or their place is stale.
@@ -213,6 +215,7 @@ private:
     friend class TTextor;
     friend struct TParagraphLinks;
     void FreeRows();
+    int MeasureContentWidth() const;
     // Clears layout valid, telling the textor when the paragraph was laid out
     // and placed until now.
     void MarkLayoutStale();
@@ -230,6 +233,7 @@ private:
     TRow* m_firstRow = nullptr;
     TRow* m_lastRow = nullptr;
     int m_elementCount = 0;
+    int m_contentWidth = 0;
     bool m_layoutValid = false;
     bool m_rowPositionsValid = false;
 };

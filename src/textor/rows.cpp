@@ -435,6 +435,7 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
 
     m_layoutValid = true;
     m_rowPositionsValid = true;
+    m_contentWidth = MeasureContentWidth();
     PlaceElements(*this, origin, margins);
 }
 
@@ -617,14 +618,22 @@ int TTextor::ContentHeight() const
 
 int TTextor::ContentWidth() const
 {
+    // Each paragraph measured its rows when it laid them out: asked after
+    // every keystroke, this must not measure the whole text again.
     int widest = 0;
-    for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next()) {
-        const TParagraphAttributesRef pa = paragraph->EffectiveParagraphAttributes();
-        const TTextAttributesRef ma = paragraph->EffectiveMarkAttributes();
-        const int rightIndent = RightIndent(pa.get(), ma.get());
-        for (const TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
-            widest = std::max(widest, rightIndent + RowLeft(*row) + row->Width());
-    }
+    for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next())
+        widest = std::max(widest, paragraph->ContentWidth());
+    return widest;
+}
+
+int TParagraph::MeasureContentWidth() const
+{
+    const TParagraphAttributesRef pa = EffectiveParagraphAttributes();
+    const TTextAttributesRef ma = EffectiveMarkAttributes();
+    const int rightIndent = RightIndent(pa.get(), ma.get());
+    int widest = 0;
+    for (const TRow* row = m_firstRow; row; row = row->NextRow())
+        widest = std::max(widest, rightIndent + m_textor->RowLeft(*row) + row->Width());
     return widest;
 }
 

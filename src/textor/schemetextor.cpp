@@ -29,6 +29,8 @@ void TSchemeTextor::Changed()
 void TSchemeTextor::Layout(bool changed)
 {
     TSheet* sheet = m_element ? m_element->Sheet() : nullptr;
+    if (m_element)
+        m_element->TextorLayingOut(changed);
     if (sheet)
         sheet->BeginUpdate();
     try {
@@ -41,7 +43,7 @@ void TSchemeTextor::Layout(bool changed)
     if (sheet)
         sheet->EndUpdate();
     if (m_element)
-        m_element->TextorLaidOut();
+        m_element->TextorLaidOut(changed);
 }
 
 void TSchemeTextor::LayoutParagraph(TParagraph& paragraph, int width, const QMargins& margins,

@@ -5,6 +5,7 @@
 #include "markup/knot.h"
 #include "textor/paragraph.h"
 #include "textor/textorelement.h"
+#include "textor/textorinteractive.h"
 
 #include <typeinfo>
 
@@ -224,6 +225,7 @@ void TTextorEditOperation::ApplyEdit(TTextorElement& element)
     if (!m_insertedContent) {
         const TTextIndex at = m_removedRange.start;
         m_insertedRange = TTextIndexRange{at, at};
+        HandOverSelection(element, m_insertedRange, false);
         return;
     }
     const TTextPosition at = PositionOr(textor, insertPoint, textor.TextEnd());
@@ -250,6 +252,7 @@ void TTextorEditOperation::ApplyEdit(TTextorElement& element)
         m_loaderMode = TFilerMode::Snapshot;
         m_loaderOptions = 0;
     }
+    HandOverSelection(element, m_insertedRange, m_selectInserted);
 }
 
 void TTextorEditOperation::RevertEdit(TTextorElement& element)
@@ -259,13 +262,29 @@ void TTextorEditOperation::RevertEdit(TTextorElement& element)
     if (m_insertedRange.start != m_insertedRange.finish)
         if (const std::optional<TTextRange> range = textor.IndexRangeToRange(m_insertedRange))
             textor.DeleteRange(*range);
+    // Undoing a pure insertion leaves the caret where the insertion began.
+    const TTextIndex back = m_removedContent ? m_removedRange.start : m_insertedRange.start;
+    TTextIndexRange restored{back, back};
     if (m_removedContent) {
         const TTextPosition at = PositionOr(textor, m_removedRange.start, textor.TextEnd());
         m_removedContent->SetReadAll(false);
         TSchemeLoader loader(element.Scheme(),
                              element.Scheme() ? element.Scheme()->MessageSink() : nullptr,
                              m_removedContent.get(), 0, TFilerMode::Snapshot);
-        element.ReadContent(loader, *m_removedContent, &at);
+        restored = textor.RangeToIndexRange(element.ReadContent(loader, *m_removedContent, &at));
         loader.Finish();
     }
+    HandOverSelection(element, restored, true);
+}
+
+// The editor places the caret after the next layout, from indexes: the text's
+// objects change with the edit.
+void TTextorEditOperation::HandOverSelection(TTextorElement& element,
+                                             const TTextIndexRange& range, bool selectRange)
+{
+    TSchemeTextorInteractive* editor = element.Editor();
+    if (!editor)
+        return;
+    const TTextIndexRange selection = selectRange ? range : TTextIndexRange{range.finish, range.finish};
+    editor->SetPendingSelection(selection, TCaretEdge::End, TSelectionTrust::Trusted);
 }

@@ -60,6 +60,9 @@ protected:
     virtual void RevertEdit(TTextorElement& element);
 
 private:
+    void HandOverSelection(TTextorElement& element, const TTextIndexRange& range,
+                           bool selectRange);
+
     QDateTime m_time;
     TTextIndexRange m_removedRange;
     TTextIndex m_insertPoint;

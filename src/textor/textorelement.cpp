@@ -18,6 +18,8 @@
 #include "textor/paragraph.h"
 #include "textor/textorclipboard.h"
 #include "textor/textoreditoperation.h"
+#include "textor/textorinteractive.h"
+#include "textor/textorsearch.h"
 #include "textor/textrules.h"
 
 #include <algorithm>
@@ -143,12 +145,13 @@ const TElementClass& TTextorElement::Class()
 TTextorElement::TTextorElement(TScheme* scheme)
     : TCustomDropDownElement(scheme), m_textor(std::make_unique<TSchemeTextor>(this))
 {
-    SetVisualOptions(VisualOptions() | voFocusable | voEditable | voCaptureOnClick);
+    SetVisualOptions(VisualOptions() | voFocusable | voEditable);
     ApplyTextorOptions();
 }
 
 TTextorElement::~TTextorElement()
 {
+    SetEditing(false);
     // No notification may reach a dying element; its embedded elements go with
     // the element tree, so the portions let go of them first.
     m_textor->SetElement(nullptr);
@@ -524,40 +527,47 @@ std::unique_ptr<TTextorEditOperation> TTextorElement::CreateEditOperation(bool)
     return std::make_unique<TTextorEditOperation>(*this);
 }
 
-void TTextorElement::ReplaceWithContent(TReplaceKind kind, const TTextRange* range,
-                                        bool selectInserted, TFilerOptions loaderOptions,
-                                        TFilerMode loaderMode, TKnot* content)
+TTextorElement::TReplaceTarget TTextorElement::TargetOf(TReplaceKind kind,
+                                                        const TTextRange* range) const
 {
-    std::unique_ptr<TTextorEditOperation> operation = CreateEditOperation(content != nullptr);
-    TTextRange removed{m_textor->TextEnd(), m_textor->TextEnd()};
-    TTextPosition insertAt = m_textor->TextEnd();
-    TTextPosition attributesAt = m_textor->TextEnd();
+    const TTextPosition end = m_textor->TextEnd();
+    TReplaceTarget target{{end, end}, end, end};
     switch (kind) {
     case TReplaceKind::Selection:
         // Without an editor there is no selection: the content goes to the end.
-        break;
-    case TReplaceKind::Range:
-        if (range) {
-            removed = *range;
-            insertAt = range->start;
-            attributesAt = range->finish;
+        if (m_editor) {
+            target.removed = m_editor->SelectionRange();
+            target.insertAt = m_editor->Caret();
+            target.attributesAt = m_editor->Caret();
         }
         break;
+    case TReplaceKind::Range:
+        if (range)
+            target = TReplaceTarget{*range, range->start, range->finish};
+        break;
     case TReplaceKind::WholeText:
-        removed = m_textor->WholeRange();
-        insertAt = m_textor->TextStart();
+        target = TReplaceTarget{m_textor->WholeRange(), m_textor->TextStart(), end};
         break;
     case TReplaceKind::TextEnd:
         break;
     }
-    if (!removed.IsEmpty())
-        operation->SetRemovedRange(m_textor->RangeToIndexRange(removed));
-    if (content)
-        operation->SetInsertion(m_textor->PositionToIndex(insertAt),
-                                AttributesForInsertionAt(attributesAt.Normalized()), *content, loaderMode,
-                                loaderOptions, selectInserted);
-    if (removed.IsEmpty() && !content)
+    return target;
+}
+
+void TTextorElement::ReplaceWithContent(TReplaceKind kind, const TTextRange* range,
+                                        bool selectInserted, TFilerOptions loaderOptions,
+                                        TFilerMode loaderMode, TKnot* content)
+{
+    const TReplaceTarget target = TargetOf(kind, range);
+    if (target.removed.IsEmpty() && !content)
         return;
+    std::unique_ptr<TTextorEditOperation> operation = CreateEditOperation(content != nullptr);
+    if (!target.removed.IsEmpty())
+        operation->SetRemovedRange(m_textor->RangeToIndexRange(target.removed));
+    if (content)
+        operation->SetInsertion(m_textor->PositionToIndex(target.insertAt),
+                                AttributesForInsertionAt(target.attributesAt.Normalized()),
+                                *content, loaderMode, loaderOptions, selectInserted);
     TOperation::Run(std::move(operation), Scheme() ? Scheme()->UndoRedo() : nullptr);
 }
 
@@ -651,7 +661,15 @@ TVisualElement* TTextorElement::NextElementFrom(const TTextPosition& position) c
 QString TTextorElement::SelectionText() const
 {
     // The selection belongs to the interactive editor; without one there is none.
-    return QString();
+    if (!m_editor)
+        return QString();
+    const TTextIndex anchor = m_textor->PositionToIndex(m_editor->SelectionAnchor());
+    const TTextIndex end = m_textor->PositionToIndex(m_editor->SelectionEnd());
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(anchor.paragraph)
+        .arg(anchor.offset)
+        .arg(end.paragraph)
+        .arg(end.offset);
 }
 
 void TTextorElement::InsertElements(TReplaceKind kind, const TTextPosition* at,
@@ -903,11 +921,33 @@ void TTextorElement::RecomputeLineHeight()
         SendMessage(emLineHeightChanged);
 }
 
-void TTextorElement::TextorLaidOut()
+void TTextorElement::TextorLayingOut(bool changed)
+{
+    // A pass without a content change keeps the selection; it is kept as
+    // indexes, since preparing paragraphs may replace the portions it points to.
+    if (!m_editor || changed || m_editor->HasPendingSelection())
+        return;
+    const TTextIndex anchor = m_textor->PositionToIndex(m_editor->SelectionAnchor());
+    const TTextIndex end = m_textor->PositionToIndex(m_editor->SelectionEnd());
+    const bool caretAtStart = end < anchor;
+    m_editor->SetPendingSelection(caretAtStart ? TTextIndexRange{end, anchor}
+                                               : TTextIndexRange{anchor, end},
+                                  caretAtStart ? TCaretEdge::Start : TCaretEdge::End,
+                                  TSelectionTrust::Checked);
+}
+
+void TTextorElement::TextorLaidOut(bool changed)
 {
     if (m_internalState & isRefreshing)
         return;
     m_internalState |= isRefreshing;
+    if (m_editor) {
+        // Positions handed out before the pass are stale; the editor's
+        // selection is set anew from its indexes.
+        m_internalState |= isApplyingSelection;
+        m_editor->ApplyPendingSelection(changed);
+        m_internalState &= ~isApplyingSelection;
+    }
     UpdateBounds();
     RecomputeLineHeight();
     Invalidate();
@@ -1004,7 +1044,19 @@ void TTextorElement::PaintBackground(TSheetCanvas& canvas, TPaintFlags flags)
         textFlags |= tpfWhitespaceMarks;
     if (flags & pfInactive)
         textFlags |= tpfUnfocused;
-    m_textor->PaintRange(canvas, flags, TMarkSelectable::No, textFlags, m_textor->WholeRange());
+    if (m_editor && m_editor->HasSelection() && !(flags & pfNoSelection)) {
+        // Before, in and after the selection: only the middle is highlighted.
+        const TTextRange selection = m_editor->SelectionRange();
+        m_textor->PaintRange(canvas, flags, TMarkSelectable::No, textFlags,
+                             TTextRange{m_textor->TextStart(), selection.start});
+        m_textor->PaintRange(canvas, flags, TMarkSelectable::Yes, textFlags | tpfSelected,
+                             selection);
+        m_textor->PaintRange(canvas, flags, TMarkSelectable::No, textFlags,
+                             TTextRange{selection.finish, m_textor->TextEnd()});
+    } else {
+        m_textor->PaintRange(canvas, flags, TMarkSelectable::No, textFlags,
+                             m_textor->WholeRange());
+    }
     canvas.MoveOrigin(-origin.x(), -origin.y());
 }
 
@@ -1015,16 +1067,265 @@ void TTextorElement::PaintChildren(TSheetCanvas& canvas, TPaintFlags flags)
             PaintChild(canvas, flags, *child);
 }
 
-// --- the clipboard -------------------------------------------------------------------------
+// --- the interactive editor ------------------------------------------------------------------
+
+namespace {
+
+// The editor of a text element: it moves the focus into embedded elements for
+// its element.
+class TElementEditor final : public TSchemeTextorInteractive
+{
+public:
+    TElementEditor(TTextorElement& element)
+        : TSchemeTextorInteractive(element.Textor()), m_element(element)
+    {
+    }
+
+protected:
+    bool FocusIntoElement(TVisualElement& embedded, TRunDirection direction) override
+    {
+        TVisualElement* target =
+            embedded.FindFocusable(true, direction == TRunDirection::Forward, true, true);
+        if (!target)
+            return false;
+        target->SetFocus(QString(), QPoint());
+        return true;
+    }
+
+private:
+    TTextorElement& m_element;
+};
+
+} // namespace
+
+void TTextorElement::SetEditing(bool on)
+{
+    if (on == (m_editor != nullptr))
+        return;
+    if (on) {
+        auto editor = std::make_unique<TElementEditor>(*this);
+        editor->SetCanEditQuery([this] { return !IsReadOnly(); });
+        ConfigureEditor(*editor);
+        editor->AddNotify(TItfNotifyEvent::Bind<&TTextorElement::OnEditorNotify>(this));
+        m_editor = std::move(editor);
+        if (m_textor->FirstParagraph()->FirstRow())
+            m_editor->SetCaret(m_textor->TextStart());
+        return;
+    }
+    std::unique_ptr<TSchemeTextorInteractive> editor = std::move(m_editor);
+    editor->RemoveNotify(TItfNotifyEvent::Bind<&TTextorElement::OnEditorNotify>(this));
+    if (Sheet() && Sheet()->Captured() == this)
+        Sheet()->SetCaptured(nullptr);
+    MarkSelectedElements();
+    Invalidate();
+}
+
+void TTextorElement::ConfigureEditor(TSchemeTextorInteractive& editor)
+{
+    if (Sheet() && Sheet()->Settings())
+        editor.SetCaretWidth(std::max(1, int(Sheet()->Settings()->CaretSize().Value())));
+}
+
+void TTextorElement::OnEditorNotify(TItfObject*, TNotifyCode code, TNotifyParam param1,
+                                    TNotifyParam)
+{
+    switch (code) {
+    case TTextorInteractive::tiCaretMoved:
+        if (m_internalState & isApplyingSelection)
+            return;
+        if (Sheet()) {
+            Sheet()->UpdateCaret();
+            if (param1 == 1 && IsFocused()) {
+                Sheet()->Notify(TSheet::shBringIntoView);
+                Sheet()->RestartAutoScroll();
+            }
+        }
+        break;
+    case TTextorInteractive::tiSelectionChanged:
+        MarkSelectedElements();
+        if (Sheet()) {
+            if (IsFocused())
+                Sheet()->Notify(TSheet::shHighlightChanged);
+            if (HasBehaviour(tbFormatItems))
+                Sheet()->Notify(TSheet::shSelectionChanged);
+        }
+        Invalidate();
+        break;
+    case TTextorInteractive::tiPointerModeChanged:
+        if (Sheet() && m_editor)
+            Sheet()->SetCaptured(m_editor->PointerMode() == TPointerMode::Selecting ? this
+                                                                                  : nullptr);
+        break;
+    case TTextorInteractive::tiCursorChanged:
+        if (Sheet())
+            Sheet()->Notify(TSheet::shCursorChanged);
+        break;
+    case TTextorInteractive::tiFollowLink:
+        if (auto* request = reinterpret_cast<TTextorFollowLinkRequest*>(param1))
+            FollowLink(request->piece);
+        break;
+    case TTextorInteractive::tiEditRequest:
+        if (auto* request = reinterpret_cast<TTextorEditRequest*>(param1)) {
+            TypeText(request->text, request->selectInserted);
+            if (!request->text && !HasValue() && Sheet() && Sheet()->DropDown())
+                Sheet()->CloseDropDown(false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Embedded elements inside the selection are marked, the others not.
+void TTextorElement::MarkSelectedElements()
+{
+    const TTextRange selection = m_editor ? m_editor->SelectionRange() : TTextRange{};
+    std::vector<TVisualElement*> selected;
+    if (m_editor && !selection.IsEmpty())
+        m_textor->ForEachPiece(selection, TParagraphBreak::Exclude, [&](const TTextPiece& piece) {
+            if (TVisualElement* element = ElementOfPortion(piece.portion))
+                selected.push_back(element);
+            return true;
+        });
+    LockMarks();
+    for (TNode* node = FirstChild(); node; node = node->NextSibling()) {
+        auto* element = dynamic_cast<TVisualElement*>(node);
+        if (!element || element->IsPart())
+            continue;
+        element->SetMarked(std::find(selected.begin(), selected.end(), element) != selected.end());
+    }
+    UnlockMarks();
+}
+
+void TTextorElement::TypeText(const std::optional<QString>& text, bool selectInserted)
+{
+    if (!text) {
+        ReplaceWithContent(TReplaceKind::Selection, nullptr, false, 0, TFilerMode::Snapshot,
+                           nullptr);
+        return;
+    }
+    TKnot content(kContentName);
+    content.MarkList();
+    if (*text == u"\r")
+        content.AddKnot(kBreakName);
+    else
+        content.AddKnot(QStringLiteral("Chars"))->WriteString(kValueName, *text);
+    ReplaceWithContent(TReplaceKind::Selection, nullptr, selectInserted, 0, TFilerMode::Snapshot,
+                       &content);
+}
+
+QString TTextorElement::SelectedText() const
+{
+    return m_editor ? m_editor->SelectedText() : QString();
+}
+
+quint8 TTextorElement::BeamKind() const
+{
+    if (VisualOptions() & voDropDown)
+        return 2;
+    if (!(m_charOptions & tcoLineBreaks))
+        return IsContentMode() ? 1 : 0;
+    return (m_charOptions & (tcoCharacters | tcoTabs)) ? 4 : 3;
+}
+
+void TTextorElement::FocusEntered()
+{
+    TCustomDropDownElement::FocusEntered();
+    SetEditing(true);
+}
+
+void TTextorElement::FocusLeaving()
+{
+    SetEditing(false);
+    TCustomDropDownElement::FocusLeaving();
+}
+
+void TTextorElement::GetCaret(int& kind, QRect& rect) const
+{
+    kind = 0;
+    rect = QRect();
+    if (!m_editor || !m_editor->CaretRow())
+        return;
+    kind = int(TCaretKind::Single);
+    rect = m_editor->CaretRect().translated(ContentOrigin());
+}
+
+void TTextorElement::GetFocusData(QString& text) const
+{
+    text = SelectionText();
+}
+
+void TTextorElement::SetFocus(const QString& focusData, QPoint point)
+{
+    TCustomDropDownElement::SetFocus(focusData, point);
+    if (!m_editor || focusData.isEmpty())
+        return;
+    const QStringList parts = focusData.split(u',');
+    if (parts.size() != 4)
+        return;
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return;
+    }
+    const TTextIndex anchor{numbers[0], numbers[1]};
+    const TTextIndex end{numbers[2], numbers[3]};
+    const auto anchorAt = m_textor->IndexToPosition(anchor);
+    const auto endAt = m_textor->IndexToPosition(end);
+    // A selection that names no place in the text is ignored.
+    if (!anchorAt || !endAt)
+        return;
+    m_editor->SetCaretAndSelection(m_textor->RowOfPosition(*endAt, TRowPreference::Lower), *endAt,
+                                   *endAt, *anchorAt);
+}
+
+bool TTextorElement::KeyDown(TKey key, TShiftState shift)
+{
+    m_lastShift = shift;
+    if (m_editor && m_editor->KeyDown(key, shift))
+        return true;
+    return TCustomDropDownElement::KeyDown(key, shift);
+}
+
+bool TTextorElement::KeyPress(QChar character)
+{
+    const TShiftState shift = m_lastShift;
+    m_lastShift = 0;
+    if (!m_editor)
+        return TCustomDropDownElement::KeyPress(character);
+    const bool enter = character == u'\r';
+    const bool tab = character == u'\t';
+    if (enter && (VisualState() & vsValuePending) && !(m_charOptions & tcoLineBreaks)) {
+        FinishEdit();
+        return true;
+    }
+    if (!AllowsCharacters() && !enter && !tab)
+        return TCustomDropDownElement::KeyPress(character);
+    if (m_editor->KeyPress(character, shift))
+        return true;
+    return TCustomDropDownElement::KeyPress(character);
+}
+
+// --- copying and deleting the selection ---------------------------------------------------------
 
 void TTextorElement::Copy()
 {
-    CopyRange(*this, m_textor->WholeRange());
+    CopyRange(*this, m_editor ? m_editor->SelectionRange() : m_textor->WholeRange());
 }
 
 void TTextorElement::CopyAsText()
 {
-    CopyRangeAsText(*this, m_textor->WholeRange());
+    CopyRangeAsText(*this, m_editor ? m_editor->SelectionRange() : m_textor->WholeRange());
+}
+
+void TTextorElement::Cut()
+{
+    if (!m_editor || !m_editor->HasSelection() || IsReadOnly())
+        return;
+    Copy();
+    Delete();
 }
 
 bool TTextorElement::Paste()
@@ -1032,4 +1333,51 @@ bool TTextorElement::Paste()
     if (IsReadOnly())
         return false;
     return PasteFromClipboard(*this, TReplaceKind::Selection);
+}
+
+bool TTextorElement::CanDelete() const
+{
+    return m_editor && m_editor->HasSelection() && !IsReadOnly();
+}
+
+void TTextorElement::Delete()
+{
+    if (CanDelete())
+        TypeText(std::nullopt, false);
+}
+
+void TTextorElement::SelectAll()
+{
+    if (m_editor)
+        m_editor->SelectAll();
+}
+
+// --- searching ---------------------------------------------------------------------------------
+
+bool TTextorElement::FindNext(TFindStart mode, const TFindData& data, TVisualElement*& next,
+                              bool forward)
+{
+    next = nullptr;
+    std::optional<TTextRange> selection;
+    if (m_editor)
+        selection = m_editor->SelectionRange();
+    const TTextPosition start = TextSearchStart(*m_textor, mode, data, selection, forward);
+    const TTextSearchResult result = SearchText(
+        *m_textor, data, start, forward, [&data](TVisualElement& embedded, bool ahead) {
+            return embedded.FindFocusable(true, ahead, data.skipDimmed, data.visibleOnly);
+        });
+    switch (result.kind) {
+    case TTextSearchResult::TKind::Found:
+        if (!IsFocused())
+            SetFocus(QString(), QPoint());
+        if (m_editor)
+            m_editor->SelectRange(result.match, TCaretEdge::End);
+        return true;
+    case TTextSearchResult::TKind::EnterElement:
+        next = result.element;
+        return false;
+    case TTextSearchResult::TKind::End:
+        break;
+    }
+    return TCustomDropDownElement::FindNext(mode, data, next, forward);
 }

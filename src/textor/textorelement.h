@@ -1,6 +1,7 @@
 #pragma once
 
 #include "elements/customelements.h"
+#include "elements/finddata.h"
 #include "elements/scheme.h"
 #include "textor/schemetextor.h"
 #include "textor/textoroptions.h"
@@ -17,6 +18,7 @@ class TPaletteItem;
 class TSchemeFiler;
 class TSchemeLoader;
 class TSchemeSaver;
+class TSchemeTextorInteractive;
 class TTextorEditOperation;
 
 // Kinds of text element that other elements ask about.
@@ -30,6 +32,10 @@ enum TTextorKindFlag : TTextorKindFlags {
 enum TTextorElementMessage : TNodeMessage {
     emLineHeightChanged = 11,
 };
+
+// The cursor numbers of texts: the beams of cursor kinds 0 to 4 and the hand
+// over links (kind 11) are this plus the kind.
+constexpr int kTextCursorBase = 10;
 
 // What ReplaceWithContent replaces.
 enum class TReplaceKind : quint8 {
@@ -45,7 +51,7 @@ enum class TReplaceKind : quint8 {
 // is stored, shown and sized (behaviour options). In content mode the text may
 // embed elements: they are the element's children, in text order, and visual
 // children positioned by the line layout.
-class TTextorElement : public TCustomDropDownElement, public ITextElement
+class TTextorElement : public TCustomDropDownElement, public ITextElement, public ITextSelection
 {
     TESSEL_ELEMENT_CLASS
 public:
@@ -66,6 +72,19 @@ public:
     const QString& DefaultText() const { return m_defaultText; }
     // Also gives the element that text when it still holds the old default.
     void SetDefaultText(const QString& text);
+
+    // --- editing ---------------------------------------------------------------------
+    // The interactive editor while the element has the focus, else nullptr.
+    TSchemeTextorInteractive* Editor() const { return m_editor.get(); }
+    // Creates (on) or drops (off) the editor; called when the focus comes and goes.
+    void SetEditing(bool on);
+    // Replaces the editor's selection with text (nullopt: deletes it) as one edit.
+    void TypeText(const std::optional<QString>& text, bool selectInserted);
+    // The replacement stays selected (the replace command).
+    void ReplaceSelection(const QString& text) override { TypeText(text, true); }
+    QString SelectedText() const override;
+    // The cursor kind of a text of this element's options (0 to 4).
+    quint8 BeamKind() const;
 
     // --- the value ----------------------------------------------------------------
     QString Text() const override;
@@ -109,6 +128,7 @@ public:
     // --- the virtual protocol of text elements -----------------------------------
     // Called before a paragraph is laid out.
     virtual void PrepareParagraph(TParagraph& paragraph);
+    virtual void ConfigureEditor(TSchemeTextorInteractive& editor);
     virtual std::unique_ptr<TTextorEditOperation> CreateEditOperation(bool withContent);
     virtual TTextAttributesRef RunAttributes(TKnot& charsKnot);
     virtual void ValidateText();
@@ -130,8 +150,11 @@ public:
     int LayoutWidth() const { return m_layoutWidth; }
     // The textor's content changed.
     void TextorChanged();
-    // A layout pass of the textor ended.
-    void TextorLaidOut();
+    // A layout pass of the textor starts; it may rebuild portions (link words).
+    void TextorLayingOut(bool changed);
+    // A layout pass of the textor ended; changed: the content changed since the
+    // last one.
+    void TextorLaidOut(bool changed);
 
     // --- element and visual protocol -------------------------------------------------
     bool HasValue() const override;
@@ -156,6 +179,22 @@ public:
     void Copy() override;
     void CopyAsText() override;
     bool Paste() override;
+    void Cut();
+    bool CanDelete() const override;
+    void Delete() override;
+    void SelectAll() override;
+    void FocusEntered() override;
+    void FocusLeaving() override;
+    void GetCaret(int& kind, QRect& rect) const override;
+    void GetFocusData(QString& text) const override;
+    void SetFocus(const QString& focusData, QPoint point) override;
+    // Searches its own text; a match never spans a paragraph break or an
+    // embedded element, and embedded elements with focusable parts are searched
+    // as elements of their own.
+    bool FindNext(TFindStart mode, const TFindData& data, TVisualElement*& next,
+                  bool forward) override;
+    bool KeyDown(TKey key, TShiftState shift) override;
+    bool KeyPress(QChar character) override;
 
     // The character options that allow line breaks and tabs, as the textor sees them.
     static TSchemeTextorOptions TextorOptionsFor(TTextorCharOptions chars,
@@ -182,6 +221,17 @@ private:
     void ReleaseLayout();
     void HoldLayout();
     void RecomputeLineHeight();
+    void OnEditorNotify(TItfObject* sender, TNotifyCode code, TNotifyParam param1, TNotifyParam);
+    void MarkSelectedElements();
+    // The range an edit of this kind replaces, where its content goes and where
+    // its attributes are taken.
+    struct TReplaceTarget
+    {
+        TTextRange removed;
+        TTextPosition insertAt;
+        TTextPosition attributesAt;
+    };
+    TReplaceTarget TargetOf(TReplaceKind kind, const TTextRange* range) const;
     int CountFreeChildElements(int stopAt) const;
 
     QString m_defaultText;
@@ -192,6 +242,9 @@ private:
     int m_lineHeight = 0;
     int m_layoutWidth = 0;
     std::unique_ptr<TSchemeTextor> m_textor;
+    std::unique_ptr<TSchemeTextorInteractive> m_editor;
+    // The modifiers of the last key pressed: characters arrive without them.
+    TShiftState m_lastShift = 0;
 };
 
 // The text element of node, or nullptr.

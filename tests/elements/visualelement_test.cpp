@@ -209,25 +209,33 @@ TEST(VisualElementPersistence, DisabledAndPositionRoundTrip)
 
 namespace {
 
-TEST_F(VisualTree, SearchStepsForwardAndStopsAtTheEndOfItsScope)
+TEST_F(VisualTree, SearchStepsInItsDirectionAndStopsAtTheEndOfItsScope)
 {
     struct Case
     {
         const char* from;
         TVisualElement* start;
         TVisualElement* scope;
+        bool forward;
         TVisualElement* expected;
     };
     const Case cases[] = {
-        {"a into the scope b itself", a, b, b},
-        {"b1 leaves the scope b", b1, b, nullptr},
-        {"b1 within the root", b1, root.get(), d},
-        {"no scope", a, nullptr, nullptr},
+        {"a into the scope b itself", a, b, true, b},
+        {"b1 leaves the scope b", b1, b, true, nullptr},
+        {"b1 within the root", b1, root.get(), true, d},
+        {"no scope", a, nullptr, true, nullptr},
+        {"d backward to b, not into it", d, root.get(), false, b},
+        {"b1 backward out of b to a", b1, root.get(), false, a},
+        {"a backward leaves the root", a, root.get(), false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         const TFindData data(c.scope, QStringLiteral("x"), false);
-        EXPECT_EQ(c.start->NextInSearch(data), c.expected);
+        EXPECT_EQ(c.start->NextInSearch(data, c.forward), c.expected);
+        // The base step finds nothing and hands on to the same element.
+        TVisualElement* next = a;
+        EXPECT_FALSE(c.start->FindNext(TFindStart::Auto, data, next, c.forward));
+        EXPECT_EQ(next, c.expected);
     }
 }
 

@@ -1,0 +1,107 @@
+// Typing into a text element on a sheet, as a window drives it: each keystroke
+// goes through the sheet's key calls, becomes an undoable edit (merged with the
+// ones before it), lays the changed paragraph out and ends with the caret
+// update the window would ask for. The figures are per keystroke.
+#include "guibenchmarkmain.h"
+
+#include "elements/sheet.h"
+#include "elements/sheetelement.h"
+#include "foundation/undoredo.h"
+#include "render/sheetsettings.h"
+#include "textor/paragraph.h"
+#include "textor/textorelement.h"
+#include "textor/textorinteractive.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kParagraphs = 10000;
+constexpr int kKeystrokes = 1000;
+
+QString ParagraphsOfWords(int paragraphs)
+{
+    static const char* const words[] = {"the",   "quick", "brown", "fox",  "jumps", "over",
+                                        "lazy",  "dog",   "and",   "runs", "through", "a",
+                                        "field", "of",    "tall",  "green", "grass", "while"};
+    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+    std::mt19937 random(5);
+    QString text;
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i > 0)
+            text += QStringLiteral("\r\n");
+        const qsizetype start = text.size();
+        while (text.size() - start < 60) {
+            if (text.size() > start)
+                text += QLatin1Char(' ');
+            text += QLatin1String(words[random() % wordCount]);
+        }
+    }
+    return text;
+}
+
+void BM_TypingIntoALongText(benchmark::State& state)
+{
+    TSheetSettings settings(nullptr);
+    TScheme scheme(&TTextorElement::Class(), QStringLiteral("Text"));
+    TUndoRedo undo;
+    scheme.SetUndoRedo(&undo);
+    auto& text = *static_cast<TTextorElement*>(scheme.Root());
+    text.SetCharOptions(tcoAnyText);
+    text.SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth720);
+    text.SetValue(ParagraphsOfWords(kParagraphs));
+    TSheet sheet(&scheme, &settings);
+    sheet.SetMaxSize(QSize(800, TSheet::kUnlimited));
+    text.SetVisualParent(&sheet.SheetElement());
+    sheet.Rearrange(true);
+    text.SetFocus(QString(), QPoint());
+
+    std::vector<double> micros;
+    micros.reserve(kKeystrokes);
+    for (auto _ : state) {
+        // The caret into the middle of paragraph N/2.
+        TParagraph* paragraph = text.Textor().FirstParagraph();
+        for (int i = 0; i < kParagraphs / 2; ++i)
+            paragraph = paragraph->Next();
+        text.Editor()->SetCaret(paragraph->PositionAtOffset(paragraph->Length() / 2));
+        for (int i = 0; i < kKeystrokes; ++i) {
+            const QChar ch = (i % 6 == 5) ? QChar(u' ') : QChar(char16_t(u'a' + i % 26));
+            const auto start = std::chrono::steady_clock::now();
+            sheet.KeyDown(TKey::Other, 0);
+            sheet.KeyPress(ch);
+            int kind = 0;
+            QRect caret;
+            text.GetCaret(kind, caret);
+            benchmark::DoNotOptimize(caret);
+            const auto finish = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(finish - start).count());
+        }
+        state.PauseTiming();
+        while (undo.CanUndo())
+            undo.Undo();
+        undo.Clear();
+        state.ResumeTiming();
+    }
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&micros](double share) {
+        return micros[std::min(micros.size() - 1, size_t(share * double(micros.size())))];
+    };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = micros.back();
+    state.counters["undo_steps"] = double(undo.UndoCount());
+    text.SetVisualParent(nullptr);
+}
+BENCHMARK(BM_TypingIntoALongText)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksInGuiApplication(argc, argv);
+}

@@ -1,0 +1,242 @@
+#include "textelementfixture.h"
+
+#include "foundation/undoredo.h"
+#include "testsupport/qtprinters.h"
+#include "textor/textoreditoperation.h"
+#include "textor/textorinteractive.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A text element on a sheet, focused, edited through the sheet's own input.
+struct EditedText : TTextElementScheme
+{
+    TUndoRedo undo;
+
+    EditedText()
+    {
+        scheme.SetUndoRedo(&undo);
+        Text().SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth480);
+        Text().SetCharOptions(tcoAnyText);
+        Show();
+        Text().SetFocus(QString(), QPoint());
+    }
+    ~EditedText() { scheme.SetUndoRedo(nullptr); }
+
+    void Type(const QString& text)
+    {
+        for (QChar ch : text) {
+            sheet->KeyDown(TKey::Other, 0);
+            sheet->KeyPress(ch);
+        }
+    }
+    void Press(TKey key, TShiftState shift = 0) { sheet->KeyDown(key, shift); }
+    TTextIndexRange Selection() const
+    {
+        const TSchemeTextorInteractive& editor = *Text().Editor();
+        return {Text().Textor().PositionToIndex(editor.SelectionAnchor()),
+                Text().Textor().PositionToIndex(editor.SelectionEnd())};
+    }
+};
+
+TTextIndexRange At(int paragraph, int offset)
+{
+    return {{paragraph, offset}, {paragraph, offset}};
+}
+
+TEST(TextorEditing, TypingThroughTheSheetEditsTheTextAndMovesTheCaret)
+{
+    EditedText t;
+    ASSERT_NE(t.Text().Editor(), nullptr);
+    t.Type(QStringLiteral("abc"));
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("abc"));
+    EXPECT_EQ(t.Selection(), At(0, 3));
+    t.Type(QStringLiteral("\r"));
+    t.Type(QStringLiteral("d"));
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("abc\r\nd"));
+    EXPECT_EQ(t.Selection(), At(1, 1));
+
+    t.Press(TKey::Home, ssShift);
+    EXPECT_EQ(t.Selection(), (TTextIndexRange{{1, 1}, {1, 0}}));
+    t.Type(QStringLiteral("xy"));
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("abc\r\nxy"));
+    t.Press(TKey::Backspace);
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("abc\r\nx"));
+    EXPECT_EQ(t.Selection(), At(1, 1));
+}
+
+TEST(TextorEditing, UndoAndRedoRestoreTextAndSelection)
+{
+    EditedText t;
+    t.Type(QStringLiteral("hello"));
+    t.Press(TKey::Left, ssShift);
+    t.Press(TKey::Left, ssShift);
+    t.Type(QStringLiteral("p"));
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("help"));
+    t.undo.Undo();
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("hello"));
+    EXPECT_EQ(t.Selection(), (TTextIndexRange{{0, 3}, {0, 5}}));
+    t.undo.Undo();
+    EXPECT_EQ(t.Text().Text(), QString());
+    t.undo.Redo();
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("hello"));
+    EXPECT_EQ(t.Selection(), At(0, 5));
+    t.undo.Redo();
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("help"));
+    EXPECT_EQ(t.Selection(), At(0, 4));
+}
+
+TEST(TextorEditing, CutAndPasteMoveTheSelection)
+{
+    EditedText t;
+    t.Type(QStringLiteral("one two"));
+    t.Press(TKey::Left, ssShift | ssCtrl);
+    t.Text().Cut();
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("one "));
+    t.Press(TKey::Home);
+    EXPECT_TRUE(t.Text().Paste());
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("twoone "));
+    EXPECT_EQ(t.Selection(), At(0, 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextorEditing, UndoingTypingInTheMiddleLeavesTheCaretWhereItBegan)
+{
+    EditedText t;
+    t.Type(QStringLiteral("ad"));
+    t.Press(TKey::Left);
+    EXPECT_EQ(t.Selection(), At(0, 1));
+    // Typing somewhere else starts a step of its own, however quick.
+    t.Type(QStringLiteral("bc"));
+    EXPECT_EQ(t.undo.UndoCount(), 2);
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("abcd"));
+    t.undo.Undo();
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("ad"));
+    EXPECT_EQ(t.Selection(), At(0, 1));
+}
+
+} // namespace
+
+namespace {
+
+QDateTime g_clockNow;
+QDateTime SteppedClock()
+{
+    return g_clockNow;
+}
+
+// The document as a file would hold it.
+QString ContentOf(TTextElementScheme& s)
+{
+    return s.Saved(TFilerMode::Document);
+}
+
+TEST(TextorEditing, RandomEditsUndoAndRedoExactly)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        EditedText t;
+        t.Load(QStringLiteral("<TestText><Chars Value=\"first line\"/><Box/><Br/>"
+                              "<Chars Value=\"second\tline with words\"/></TestText>"));
+        t.undo.Clear();
+        t.Text().SetFocus(QString(), QPoint());
+        const QString original = ContentOf(t);
+        std::mt19937 random(seed);
+        g_clockNow = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+        TTextorEditOperation::SetClock(&SteppedClock);
+        const TKey moves[] = {TKey::Left, TKey::Right, TKey::Up,  TKey::Down,
+                              TKey::Home, TKey::End,   TKey::Left, TKey::Right};
+        for (int step = 0; step < 300; ++step) {
+            // Pauses around the merge interval, so that some edits merge.
+            g_clockNow = g_clockNow.addMSecs(random() % 1200);
+            switch (random() % 9) {
+            case 0:
+            case 1:
+            case 2:
+                t.Type(QString(QChar(char16_t(u'a' + random() % 26))));
+                break;
+            case 3:
+                t.Type(random() % 2 ? QStringLiteral(" ") : QStringLiteral("\r"));
+                break;
+            case 4:
+                t.Press(random() % 2 ? TKey::Backspace : TKey::Delete,
+                        random() % 4 == 0 ? ssCtrl : 0);
+                break;
+            case 5:
+            case 6:
+                t.Press(moves[random() % 8], random() % 3 == 0 ? ssShift : 0);
+                break;
+            case 7: {
+                const TTextPosition caret = t.Text().Editor()->Caret();
+                t.Text().InsertNewElement(TElement_Box::Class(), nullptr, &caret);
+                t.Text().SetFocus(QString(), QPoint());
+                break;
+            }
+            case 8:
+                if (t.Text().Editor()->HasSelection()) {
+                    t.Text().Copy();
+                    t.Press(TKey::End);
+                    t.Text().Paste();
+                }
+                break;
+            }
+            ASSERT_NE(t.Text().Editor(), nullptr);
+        }
+        const QString edited = ContentOf(t);
+        EXPECT_NE(edited, original);
+        EXPECT_GT(t.undo.UndoCount(), 30) << "seed " << seed;
+        EXPECT_TRUE(edited.contains(u"<Box")) << "seed " << seed;
+        while (t.undo.CanUndo())
+            t.undo.Undo();
+        EXPECT_EQ(ContentOf(t), original) << "seed " << seed;
+        while (t.undo.CanRedo())
+            t.undo.Redo();
+        EXPECT_EQ(ContentOf(t), edited) << "seed " << seed;
+        TTextorEditOperation::SetClock(nullptr);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class TQuietFind : public TFindData
+{
+public:
+    using TFindData::TFindData;
+    mutable int notFound = 0;
+    void NotFound() const override { ++notFound; }
+};
+
+TEST(TextorEditing, FindAndReplaceWorkOnTheFocusedText)
+{
+    EditedText t;
+    t.Load(QStringLiteral("<TestText><Chars Value=\"xab a\"/><Box/><Chars Value=\"b ab\"/>"
+                          "<Br/><Chars Value=\"AB\"/></TestText>"));
+    t.Text().SetFocus(QString(), QPoint());
+    TQuietFind find(&t.sheet->SheetElement(), QStringLiteral("ab"), false);
+    ASSERT_TRUE(FindInSheet(*t.sheet, find, true));
+    EXPECT_EQ(t.Selection(), (TTextIndexRange{{0, 1}, {0, 3}}));
+    // "a", the box and "b" do not make a match; the next is after the box.
+    ASSERT_TRUE(FindInSheet(*t.sheet, find, true, TFindStart::AfterSelection));
+    EXPECT_EQ(t.Selection(), (TTextIndexRange{{0, 8}, {0, 10}}));
+    ASSERT_TRUE(FindInSheet(*t.sheet, find, true, TFindStart::AfterSelection));
+    EXPECT_EQ(t.Selection(), (TTextIndexRange{{1, 0}, {1, 2}})); // case ignored
+    EXPECT_FALSE(FindInSheet(*t.sheet, find, true, TFindStart::AfterSelection));
+    EXPECT_EQ(find.notFound, 1);
+
+    ASSERT_TRUE(FindInSheet(*t.sheet, find, false, TFindStart::AtSelection));
+    EXPECT_EQ(t.Selection(), (TTextIndexRange{{1, 0}, {1, 2}}));
+    EXPECT_TRUE(ReplaceInSheet(*t.sheet, find, QStringLiteral("cd"), false));
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("xab ab ab\r\ncd"));
+    EXPECT_EQ(t.Selection(), (TTextIndexRange{{0, 8}, {0, 10}}));
+    t.undo.Undo();
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("xab ab ab\r\nAB"));
+}
+
+} // namespace
