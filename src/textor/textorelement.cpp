@@ -1092,6 +1092,8 @@ protected:
         return true;
     }
 
+    quint8 BeamKind() const override { return m_element.BeamKind(); }
+
 private:
     TTextorElement& m_element;
 };
@@ -1380,4 +1382,46 @@ bool TTextorElement::FindNext(TFindStart mode, const TFindData& data, TVisualEle
         break;
     }
     return TCustomDropDownElement::FindNext(mode, data, next, forward);
+}
+// --- the mouse -------------------------------------------------------------------------------
+
+void TTextorElement::MouseDown(QPoint point, TMouseButton button, TShiftState shift,
+                               TClickKind kind)
+{
+    // The first press focuses the element, which makes the editor that then
+    // sees the press too.
+    if (!IsFocused() && IsFocusable() && Sheet())
+        TCustomDropDownElement::SetFocus(QString(), point);
+    if (!m_editor) {
+        TCustomDropDownElement::MouseDown(point, button, shift, kind);
+        return;
+    }
+    m_editor->MouseDown(point - ContentOrigin(), button, shift, kind);
+}
+
+void TTextorElement::MouseMove(QPoint point, TShiftState shift)
+{
+    if (m_editor)
+        m_editor->MouseMove(point - ContentOrigin());
+    else
+        TCustomDropDownElement::MouseMove(point, shift);
+}
+
+void TTextorElement::MouseUp(QPoint point, TMouseButton button, TShiftState shift)
+{
+    if (m_editor)
+        m_editor->MouseUp(point - ContentOrigin(), button);
+    else
+        TCustomDropDownElement::MouseUp(point, button, shift);
+}
+
+void TTextorElement::CaptureCancelled()
+{
+    if (m_editor && m_editor->PointerMode() != TPointerMode::Idle)
+        m_editor->SetPointerMode(TPointerMode::Idle);
+}
+
+int TTextorElement::CursorAt(QPoint) const
+{
+    return kTextCursorBase + (m_editor ? m_editor->Cursor() : BeamKind());
 }

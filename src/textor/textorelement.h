@@ -195,6 +195,11 @@ public:
                   bool forward) override;
     bool KeyDown(TKey key, TShiftState shift) override;
     bool KeyPress(QChar character) override;
+    void MouseDown(QPoint point, TMouseButton button, TShiftState shift, TClickKind kind) override;
+    void MouseMove(QPoint point, TShiftState shift) override;
+    void MouseUp(QPoint point, TMouseButton button, TShiftState shift) override;
+    void CaptureCancelled() override;
+    int CursorAt(QPoint point) const override;
 
     // The character options that allow line breaks and tabs, as the textor sees them.
     static TSchemeTextorOptions TextorOptionsFor(TTextorCharOptions chars,

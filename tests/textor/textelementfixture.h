@@ -97,6 +97,9 @@ struct TTextElementScheme
         TKnot knot;
         knot.ParseText(markup);
         scheme.LoadRoot(Text(), TFilerMode::Document, knot);
+        // The sheet element takes the element's new size only when arranged.
+        if (sheet)
+            sheet->Rearrange(true);
     }
     QString Saved(TFilerMode mode = TFilerMode::Document)
     {

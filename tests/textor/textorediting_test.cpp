@@ -240,3 +240,69 @@ TEST(TextorEditing, FindAndReplaceWorkOnTheFocusedText)
 }
 
 } // namespace
+
+namespace {
+
+// The sheet point in the middle of the character after index.
+QPoint PointAt(EditedText& t, TTextIndex index)
+{
+    TTextor& textor = t.Text().Textor();
+    const TTextPosition at = *textor.IndexToPosition(index);
+    const TRow& row = *textor.RowOfPosition(at, TRowPreference::Lower);
+    TTextPosition next = at;
+    textor.NextPosition(next, TParagraphCrossing::Stay);
+    const int left = textor.RowLeft(row) + textor.XOfPosition(row, at);
+    const int right = textor.RowLeft(row) + textor.XOfPosition(row, next);
+    const QPoint inText((left + right) / 2, (RowTop(row) + row.Bottom()) / 2);
+    return t.Text().LocalToSheet(t.Text().ContentOrigin() + inText);
+}
+
+TEST(TextorEditing, MouseClicksAndDragsSelect)
+{
+    EditedText t;
+    t.Load(QStringLiteral("<TestText><Chars Value=\"one two three\"/><Br/>"
+                          "<Chars Value=\"four five\"/></TestText>"));
+    TSheet& sheet = *t.sheet;
+    const auto click = [&](TTextIndex index, TShiftState shift = 0,
+                           TClickKind kind = TClickKind::Single) {
+        const QPoint point = PointAt(t, index);
+        sheet.MouseDown(point, TMouseButton::Left, shift, kind);
+        sheet.MouseUp(point, TMouseButton::Left, shift);
+    };
+
+    // The left half of a character puts the caret before it.
+    click({0, 5});
+    ASSERT_NE(t.Text().Editor(), nullptr);
+    EXPECT_EQ(sheet.Focused(), &t.Text());
+    const TTextIndexRange caret = t.Selection();
+    EXPECT_TRUE(caret == At(0, 5) || caret == At(0, 6));
+
+    click({1, 2}, ssShift);
+    EXPECT_EQ(t.Selection().start, caret.start);
+    EXPECT_EQ(t.Selection().finish.paragraph, 1);
+
+    // Double: the word with its following space; triple: the paragraph.
+    click({0, 9}, 0, TClickKind::Double);
+    EXPECT_EQ(t.Text().SelectedText(), QStringLiteral("three"));
+    click({0, 1}, 0, TClickKind::Triple);
+    EXPECT_EQ(t.Selection(), (TTextIndexRange{{0, 0}, {1, 0}}));
+
+    // A drag captures the mouse and extends from the press.
+    sheet.MouseDown(PointAt(t, {1, 0}), TMouseButton::Left, 0);
+    EXPECT_EQ(sheet.Captured(), &t.Text());
+    sheet.MouseMove(PointAt(t, {1, 6}), 0);
+    sheet.MouseUp(PointAt(t, {1, 6}), TMouseButton::Left, 0);
+    EXPECT_EQ(sheet.Captured(), nullptr);
+    EXPECT_EQ(t.Text().SelectedText().left(4), QStringLiteral("four"));
+
+    // A right press leaves everything as it was.
+    const TTextIndexRange before = t.Selection();
+    sheet.MouseDown(PointAt(t, {0, 2}), TMouseButton::Right, 0);
+    sheet.MouseUp(PointAt(t, {0, 2}), TMouseButton::Right, 0);
+    EXPECT_EQ(t.Selection(), before);
+
+    // The beam of a multi-line text.
+    EXPECT_EQ(t.Text().CursorAt(QPoint()), kTextCursorBase + tckContainerTextBeam);
+}
+
+} // namespace
