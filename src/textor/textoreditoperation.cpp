@@ -288,3 +288,30 @@ void TTextorEditOperation::HandOverSelection(TTextorElement& element,
     const TTextIndexRange selection = selectRange ? range : TTextIndexRange{range.finish, range.finish};
     editor->SetPendingSelection(selection, TCaretEdge::End, TSelectionTrust::Trusted);
 }
+
+// --- TReferenceElementTextorEditOperation ------------------------------------------------------
+
+void TReferenceElementTextorEditOperation::ApplyEdit(TTextorElement& element)
+{
+    if (auto* reference = dynamic_cast<ITextReference*>(&element))
+        m_targetKey = reference->TargetKey();
+    TTextorEditOperation::ApplyEdit(element);
+}
+
+void TReferenceElementTextorEditOperation::RevertEdit(TTextorElement& element)
+{
+    auto* reference = dynamic_cast<ITextReference*>(&element);
+    if (!reference) {
+        TTextorEditOperation::RevertEdit(element);
+        return;
+    }
+    reference->SetResolutionSuspended(true);
+    try {
+        TTextorEditOperation::RevertEdit(element);
+    } catch (...) {
+        reference->SetResolutionSuspended(false);
+        throw;
+    }
+    reference->SetResolutionSuspended(false);
+    reference->SetTargetByKey(m_targetKey);
+}

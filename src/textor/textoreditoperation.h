@@ -74,3 +74,34 @@ private:
     std::unique_ptr<TKnot> m_removedContent;
     TTextIndexRange m_insertedRange;
 };
+
+// What an edit needs of a text element that refers to a named item: the key of
+// its target, and the target set again by key without resolving the text.
+class ITextReference
+{
+public:
+    virtual ~ITextReference() = default;
+    // Empty when the reference has no target.
+    virtual QString TargetKey() const = 0;
+    // While suspended, changes of the text do not look for a new target.
+    virtual void SetResolutionSuspended(bool suspended) = 0;
+    // The item with key, or no target when there is none.
+    virtual void SetTargetByKey(const QString& key) = 0;
+};
+
+// The text edit of a reference: undoing it gives the reference back the target
+// it had before, instead of whatever the restored text would resolve to.
+class TReferenceElementTextorEditOperation : public TTextorEditOperation
+{
+public:
+    using TTextorEditOperation::TTextorEditOperation;
+
+    const QString& TargetKey() const { return m_targetKey; }
+
+protected:
+    void ApplyEdit(TTextorElement& element) override;
+    void RevertEdit(TTextorElement& element) override;
+
+private:
+    QString m_targetKey;
+};

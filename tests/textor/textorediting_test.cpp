@@ -5,6 +5,9 @@
 #include "textor/textoreditoperation.h"
 #include "textor/textorinteractive.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <random>
 
 #include <gtest/gtest.h>
@@ -303,6 +306,51 @@ TEST(TextorEditing, MouseClicksAndDragsSelect)
 
     // The beam of a multi-line text.
     EXPECT_EQ(t.Text().CursorAt(QPoint()), kTextCursorBase + tckContainerTextBeam);
+}
+
+} // namespace
+
+namespace {
+
+QImage PaintedSheet(EditedText& t)
+{
+    QImage picture(t.Text().Width(), t.Text().Height(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    t.sheet->Paint(painter, QRect(QPoint(), picture.size()), pfNoCaret | pfNoOverlay);
+    return picture;
+}
+
+TEST(TextorEditing, TheSelectionIsHighlighted)
+{
+    EditedText t;
+    t.Load(QStringLiteral("<TestText><Chars Value=\"one two three\"/></TestText>"));
+    t.Text().SetFocus(QString(), QPoint());
+    const QImage plain = PaintedSheet(t);
+    TTextor& textor = t.Text().Textor();
+    TParagraph* paragraph = textor.FirstParagraph();
+    t.Text().Editor()->SelectRange({paragraph->PositionAtOffset(4), paragraph->PositionAtOffset(7)},
+                                   TCaretEdge::End);
+    const QImage selected = PaintedSheet(t);
+    const TRow& row = *paragraph->FirstRow();
+    const QPoint origin = t.Text().ContentOrigin();
+    const int left = origin.x() + textor.RowLeft(row) + textor.XOfPosition(row, paragraph->PositionAtOffset(4));
+    const int right = origin.x() + textor.RowLeft(row) + textor.XOfPosition(row, paragraph->PositionAtOffset(7));
+    int inside = 0;
+    int outside = 0;
+    for (int y = origin.y() + RowTop(row); y < origin.y() + row.Bottom(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) == selected.pixel(x, y))
+                continue;
+            // The text after the selection is drawn as a run of its own and
+            // may land a fraction of a pixel apart; the text before may not.
+            if (x >= left - 1 && x <= right + 1)
+                ++inside;
+            else if (x < left - 1)
+                ++outside;
+        }
+    EXPECT_GT(inside, (right - left) * RowHeight(row) / 2);
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace

@@ -355,3 +355,59 @@ TEST(TextorElement, RapidTypingAndBackspacingMergeIntoOneStep)
 }
 
 } // namespace
+
+namespace {
+
+// A text that names a target: its text resolves to the target of that name
+// unless resolution is suspended.
+class TElement_TestReference : public TElement_TestText, public ITextReference
+{
+public:
+    using TElement_TestText::TElement_TestText;
+
+    QString target;
+    bool suspended = false;
+    std::vector<std::string> log;
+
+    QString TargetKey() const override { return target; }
+    void SetResolutionSuspended(bool on) override
+    {
+        suspended = on;
+        log.push_back(on ? "suspend" : "resume");
+    }
+    void SetTargetByKey(const QString& key) override
+    {
+        target = key;
+        log.push_back("target " + key.toStdString());
+    }
+    std::unique_ptr<TTextorEditOperation> CreateEditOperation(bool) override
+    {
+        return std::make_unique<TReferenceElementTextorEditOperation>(*this);
+    }
+    void Changed() override
+    {
+        TElement_TestText::Changed();
+        if (!suspended)
+            target = Text().toUpper(); // what resolving the text would find
+    }
+};
+
+TEST(TextorElement, UndoingAReferenceEditRestoresItsTargetByKey)
+{
+    TScheme scheme(nullptr, QStringLiteral("TestText"));
+    TUndoRedo undo;
+    scheme.SetUndoRedo(&undo);
+    TElement_TestReference reference(&scheme);
+    reference.SetValue(QStringLiteral("old"));
+    reference.target = QStringLiteral("key-of-old");
+    reference.EditValue(QStringLiteral("new"));
+    EXPECT_EQ(reference.target, QStringLiteral("NEW"));
+    reference.log.clear();
+    undo.Undo();
+    EXPECT_EQ(reference.Text(), QStringLiteral("old"));
+    EXPECT_EQ(reference.target, QStringLiteral("key-of-old"));
+    EXPECT_EQ(reference.log, (std::vector<std::string>{"suspend", "resume", "target key-of-old"}));
+    scheme.SetUndoRedo(nullptr);
+}
+
+} // namespace
