@@ -50,6 +50,20 @@ bool SheetSettingOn(const TSheet* sheet, TBooleanProperty& (TSheetSettings::*pro
     return sheet && sheet->Settings() && (sheet->Settings()->*property)().Value();
 }
 
+// Holds bits of a state set while it lives, also when an exception passes.
+class TStateHold
+{
+public:
+    TStateHold(quint8& state, quint8 bits) : m_state(state), m_bits(bits) { m_state |= bits; }
+    ~TStateHold() { m_state &= quint8(~m_bits); }
+    TStateHold(const TStateHold&) = delete;
+    TStateHold& operator=(const TStateHold&) = delete;
+
+private:
+    quint8& m_state;
+    quint8 m_bits;
+};
+
 // The filer of a text element's content: embedded elements are its children,
 // made with the classes it accepts and written as knots of their own.
 class TTextorContentFilerBase : public TContentFiler
@@ -199,14 +213,8 @@ void TTextorElement::SetCharOptions(TTextorCharOptions options)
     ApplyTextorOptions();
     if (changed & (tcoTabs | tcoLineBreaks)) {
         // The text is split again by the new rules; that is no change of value.
-        m_internalState |= isReinsertingText;
-        try {
-            m_textor->ReinsertAllText();
-        } catch (...) {
-            m_internalState &= ~isReinsertingText;
-            throw;
-        }
-        m_internalState &= ~isReinsertingText;
+        const TStateHold hold(m_internalState, isReinsertingText);
+        m_textor->ReinsertAllText();
     }
     RefreshState();
 }
@@ -218,9 +226,7 @@ void TTextorElement::SetBehaviour(TTextorBehaviour behaviour)
     const TTextorBehaviour changed = behaviour ^ m_behaviour;
     m_behaviour = behaviour;
     ApplyTextorOptions();
-    if (changed & tbLayoutBits)
-        m_textor->InvalidateLayout();
-    else if (changed & tbLinkWords)
+    if (changed & (tbLayoutBits | tbLinkWords))
         m_textor->InvalidateLayout();
 }
 
@@ -300,13 +306,7 @@ void TTextorElement::InsertValue(const QString& text, const TTextPosition* at)
     TKnot content(kContentName);
     content.MarkList();
     content.AddKnot(QStringLiteral("Chars"))->WriteString(kValueName, text);
-    if (at) {
-        const TTextRange range{*at, *at};
-        ReplaceWithContent(TReplaceKind::Range, &range, false, 0, TFilerMode::Snapshot, &content);
-    } else {
-        ReplaceWithContent(TReplaceKind::TextEnd, nullptr, false, 0, TFilerMode::Snapshot,
-                           &content);
-    }
+    InsertContentAt(at, TReplaceKind::TextEnd, content);
 }
 
 double TTextorElement::AsFloat() const
@@ -501,23 +501,7 @@ TTextAttributesRef TTextorElement::RunAttributes(TKnot& charsKnot)
 void TTextorElement::AppendPlainText(QString& builder) const
 {
     TCustomDropDownElement::AppendPlainText(builder);
-    m_textor->ForEachPiece(m_textor->WholeRange(), TParagraphBreak::Exclude,
-                           [&builder](const TTextPiece& piece) {
-                               if (!piece.portion) {
-                                   builder += u"\r\n";
-                               } else if (piece.portion->Kind() == TPortionKind::Text) {
-                                   builder += static_cast<TTextPortion*>(piece.portion)
-                                                  ->Text()
-                                                  .mid(piece.offset, piece.count);
-                               } else if (piece.portion->Kind() == TPortionKind::Tabs) {
-                                   builder += QString(piece.count, QChar(9));
-                               } else if (TVisualElement* element =
-                                              static_cast<TElementPortion*>(piece.portion)
-                                                  ->Element()) {
-                                   element->AppendPlainText(builder);
-                               }
-                               return true;
-                           });
+    builder += RangeAsPlainText(*this, m_textor->WholeRange());
 }
 
 // --- editing -------------------------------------------------------------------------------
@@ -571,6 +555,17 @@ void TTextorElement::ReplaceWithContent(TReplaceKind kind, const TTextRange* ran
     TOperation::Run(std::move(operation), Scheme() ? Scheme()->UndoRedo() : nullptr);
 }
 
+void TTextorElement::InsertContentAt(const TTextPosition* at, TReplaceKind otherwise,
+                                     TKnot& content)
+{
+    if (!at) {
+        ReplaceWithContent(otherwise, nullptr, false, 0, TFilerMode::Snapshot, &content);
+        return;
+    }
+    const TTextRange range{*at, *at};
+    ReplaceWithContent(TReplaceKind::Range, &range, false, 0, TFilerMode::Snapshot, &content);
+}
+
 TVisualElement* TTextorElement::InsertNewElement(const TElementClass& elementClass,
                                                  TPaletteItem* paletteItem, const TTextPosition* at)
 {
@@ -617,13 +612,7 @@ TVisualElement* TTextorElement::InsertNewElement(const TElementClass& elementCla
     const TElementId id = made->ID();
     made.reset();
 
-    if (at) {
-        const TTextRange range{position, position};
-        ReplaceWithContent(TReplaceKind::Range, &range, false, 0, TFilerMode::Snapshot, &content);
-    } else {
-        ReplaceWithContent(TReplaceKind::TextEnd, nullptr, false, 0, TFilerMode::Snapshot,
-                           &content);
-    }
+    InsertContentAt(at ? &position : nullptr, TReplaceKind::TextEnd, content);
     auto* inserted = dynamic_cast<TVisualElement*>(Scheme() ? Scheme()->FindElementByID(id)
                                                             : nullptr);
     if (inserted && SheetSettingOn(Sheet(), &TSheetSettings::FocusNew))
@@ -687,12 +676,7 @@ void TTextorElement::InsertElements(TReplaceKind kind, const TTextPosition* at,
             element->SaveTo(saver, *content.AddKnot(element->ElementClass().StorageName()));
     }
     elements.clear();
-    if (at) {
-        const TTextRange range{*at, *at};
-        ReplaceWithContent(TReplaceKind::Range, &range, false, 0, TFilerMode::Snapshot, &content);
-    } else {
-        ReplaceWithContent(kind, nullptr, false, 0, TFilerMode::Snapshot, &content);
-    }
+    InsertContentAt(at, kind, content);
 }
 
 void TTextorElement::CollectInsertableClasses(TElementClasses& classes)
@@ -752,14 +736,8 @@ void TTextorElement::PrepareParagraph(TParagraph& paragraph)
     if (!HasBehaviour(tbLinkWords) || !Sheet() || paragraph.IsEmpty())
         return;
     // Link looks are for the screen: giving them changes no value.
-    m_internalState |= isPreparingParagraph;
-    try {
-        ApplyLinkWords(paragraph, TextAttributes());
-    } catch (...) {
-        m_internalState &= ~isPreparingParagraph;
-        throw;
-    }
-    m_internalState &= ~isPreparingParagraph;
+    const TStateHold hold(m_internalState, isPreparingParagraph);
+    ApplyLinkWords(paragraph, TextAttributes());
 }
 
 TTextAttributesRef TTextorElement::TextAttributes() const
@@ -944,9 +922,8 @@ void TTextorElement::TextorLaidOut(bool changed)
     if (m_editor) {
         // Positions handed out before the pass are stale; the editor's
         // selection is set anew from its indexes.
-        m_internalState |= isApplyingSelection;
+        const TStateHold hold(m_internalState, isApplyingSelection);
         m_editor->ApplyPendingSelection(changed);
-        m_internalState &= ~isApplyingSelection;
     }
     UpdateBounds();
     RecomputeLineHeight();

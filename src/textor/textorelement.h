@@ -219,6 +219,8 @@ private:
         isPreparingParagraph = 8,
     };
     void ApplyTextorOptions();
+    // One edit inserting content at position, or where otherwise says without one.
+    void InsertContentAt(const TTextPosition* at, TReplaceKind otherwise, TKnot& content);
     // Options taken from the container when the element is attached to it.
     void InheritContainerOptions();
     // Lets the textor lay out once the element is on a sheet, and holds it back
