@@ -1265,6 +1265,14 @@ bool TTextorElement::KeyDown(TKey key, TShiftState shift)
     m_lastShift = shift;
     if (m_editor && m_editor->KeyDown(key, shift))
         return true;
+    // Tab and Enter that the text takes as characters must not move the focus
+    // or open a list first: the character they make follows.
+    if (m_editor && m_editor->CanEdit() && !(shift & (ssCtrl | ssAlt))) {
+        if (key == TKey::Tab && (m_charOptions & tcoTabs))
+            return true;
+        if (key == TKey::Enter && (m_charOptions & tcoLineBreaks))
+            return true;
+    }
     return TCustomDropDownElement::KeyDown(key, shift);
 }
 

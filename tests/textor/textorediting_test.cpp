@@ -354,3 +354,27 @@ TEST(TextorEditing, TheSelectionIsHighlighted)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextorEditing, TabAndEnterStayInATextThatTakesThem)
+{
+    EditedText t;
+    t.sheet->KeyDown(TKey::Tab, 0);
+    t.sheet->KeyPress(u'\t');
+    t.sheet->KeyDown(TKey::Enter, 0);
+    t.sheet->KeyPress(u'\r');
+    EXPECT_EQ(t.sheet->Focused(), &t.Text());
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("\t\r\n"));
+
+    // A one-line text without tabs leaves both keys to the sheet.
+    t.Text().SetCharOptions(tcoOneLine);
+    t.Text().SetValue(QString());
+    t.sheet->KeyDown(TKey::Enter, 0);
+    t.sheet->KeyPress(u'\r');
+    t.sheet->KeyDown(TKey::Tab, 0);
+    t.sheet->KeyPress(u'\t');
+    EXPECT_EQ(t.Text().Text(), QString());
+}
+
+} // namespace
