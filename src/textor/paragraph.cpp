@@ -211,6 +211,7 @@ TVisualElement* TElementPortion::ReleaseElement()
 TParagraph::TParagraph(TTextor& textor, TParagraph* before) : m_textor(&textor)
 {
     TParagraphList::Insert(textor.m_firstParagraph, textor.m_lastParagraph, this, before);
+    m_textor->DropLandmark();
     // Without rows until the next pass lays it out.
     m_textor->NoteStale(*this);
     if (m_next)
@@ -229,6 +230,7 @@ TParagraph::~TParagraph()
     TParagraph* next = m_next;
     m_textor->ForgetStale(*this);
     TParagraphList::Remove(m_textor->m_firstParagraph, m_textor->m_lastParagraph, this);
+    m_textor->DropLandmark();
     if (next)
         next->InvalidateRowPositions();
     m_textor->ContentChanged();

@@ -10,6 +10,7 @@
 
 #include <QChar>
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -551,11 +552,63 @@ TTextRange TTextor::WholeRange() const
     return TTextRange{TextStart(), TextEnd()};
 }
 
+// Edits and their undo records turn positions into indexes and back several
+// times per keystroke, nearly always around the same paragraph: the number of
+// the paragraph last asked for is kept as a landmark to count from. Making or
+// destroying a paragraph drops it.
+void TTextor::SetLandmark(TParagraph* paragraph, int index) const
+{
+    m_landmark = paragraph;
+    m_landmarkIndex = index;
+}
+
+void TTextor::DropLandmark()
+{
+    m_landmark = nullptr;
+}
+
+int TTextor::ParagraphIndexOf(const TParagraph* paragraph) const
+{
+    if (m_landmark) {
+        // Outward from the landmark in both directions at once.
+        const TParagraph* ahead = m_landmark;
+        const TParagraph* back = m_landmark;
+        for (int distance = 0; ahead || back; ++distance) {
+            if (ahead == paragraph)
+                return m_landmarkIndex + distance;
+            if (back == paragraph)
+                return m_landmarkIndex - distance;
+            if (ahead)
+                ahead = ahead->Next();
+            if (back)
+                back = back->Prev();
+        }
+    }
+    int index = 0;
+    for (TParagraph* at = m_firstParagraph; at && at != paragraph; at = at->Next())
+        ++index;
+    return index;
+}
+
+TParagraph* TTextor::ParagraphAt(int index) const
+{
+    TParagraph* paragraph = m_firstParagraph;
+    int at = 0;
+    if (m_landmark && std::abs(index - m_landmarkIndex) < index) {
+        paragraph = m_landmark;
+        at = m_landmarkIndex;
+    }
+    for (; paragraph && at < index; ++at)
+        paragraph = paragraph->Next();
+    for (; paragraph && at > index; --at)
+        paragraph = paragraph->Prev();
+    return paragraph;
+}
+
 TTextIndex TTextor::PositionToIndex(const TTextPosition& position) const
 {
-    int paragraphIndex = 0;
-    for (TParagraph* at = m_firstParagraph; at && at != position.paragraph; at = at->Next())
-        ++paragraphIndex;
+    const int paragraphIndex = ParagraphIndexOf(position.paragraph);
+    SetLandmark(position.paragraph, paragraphIndex);
     return TTextIndex{paragraphIndex, position.paragraph->OffsetOf(position)};
 }
 
@@ -568,11 +621,10 @@ std::optional<TTextPosition> TTextor::IndexToPosition(const TTextIndex& index) c
 {
     if (index.paragraph < 0 || index.offset < 0)
         return std::nullopt;
-    TParagraph* paragraph = m_firstParagraph;
-    for (int i = 0; paragraph && i < index.paragraph; ++i)
-        paragraph = paragraph->Next();
+    TParagraph* paragraph = ParagraphAt(index.paragraph);
     if (!paragraph || index.offset > paragraph->Length())
         return std::nullopt;
+    SetLandmark(paragraph, index.paragraph);
     return paragraph->PositionAtOffset(index.offset);
 }
 

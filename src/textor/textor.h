@@ -190,6 +190,10 @@ private:
     // Splits the portion under position so that a portion starts there;
     // answers that portion (nullptr at the paragraph end).
     TPortion* SplitAt(const TTextPosition& position);
+    int ParagraphIndexOf(const TParagraph* paragraph) const;
+    TParagraph* ParagraphAt(int index) const;
+    void SetLandmark(TParagraph* paragraph, int index) const;
+    void DropLandmark();
     void DeleteInParagraph(TParagraph& paragraph, const TTextPosition& from,
                            const TTextPosition& to);
 
@@ -201,6 +205,9 @@ private:
     bool m_layoutPending = false;
     bool m_layoutChangePending = false;
     bool m_layingOut = false;
+    // A paragraph whose number is known; nullptr after any paragraph came or went.
+    mutable TParagraph* m_landmark = nullptr;
+    mutable int m_landmarkIndex = 0;
     // Every paragraph that needs layout lies in the stretch from the first to
     // the last of these (nullptr: none does). The stretch may be wider than
     // needed, never narrower.
