@@ -63,6 +63,7 @@ void BM_TypingIntoALongText(benchmark::State& state)
 
     std::vector<double> micros;
     micros.reserve(kKeystrokes);
+    int undoSteps = 0;
     for (auto _ : state) {
         // The caret into the middle of paragraph N/2.
         TParagraph* paragraph = text.Textor().FirstParagraph();
@@ -82,6 +83,7 @@ void BM_TypingIntoALongText(benchmark::State& state)
             micros.push_back(std::chrono::duration<double, std::micro>(finish - start).count());
         }
         state.PauseTiming();
+        undoSteps = undo.UndoCount();
         while (undo.CanUndo())
             undo.Undo();
         undo.Clear();
@@ -94,7 +96,8 @@ void BM_TypingIntoALongText(benchmark::State& state)
     state.counters["median_us"] = at(0.5);
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = micros.back();
-    state.counters["undo_steps"] = double(undo.UndoCount());
+    // Typing without pauses merges: one step per burst.
+    state.counters["undo_steps"] = double(undoSteps);
     text.SetVisualParent(nullptr);
 }
 BENCHMARK(BM_TypingIntoALongText)->Iterations(3)->Unit(benchmark::kMillisecond);
