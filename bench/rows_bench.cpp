@@ -128,6 +128,34 @@ BENCHMARK(BM_KeystrokeInTheMiddle)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// One character typed in the middle of a paragraph of about 1,000 characters
+// in one run (about a dozen rows), between short paragraphs: the long
+// paragraph is wrapped again row by row. Only the keystroke is timed.
+void BM_KeystrokeInALongParagraph(benchmark::State& state)
+{
+    QString words = ParagraphsOfWords(16);
+    words.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    TBenchTextor textor;
+    textor.SetText(ParagraphsOfWords(2) + QStringLiteral("\r\n") + words + QStringLiteral("\r\n") +
+                   ParagraphsOfWords(2));
+    TParagraph* paragraph = textor.FirstParagraph()->Next()->Next();
+    const char16_t ch = u'x';
+    for (auto _ : state) {
+        const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() / 2);
+        const auto start = std::chrono::steady_clock::now();
+        const TTextRange typed = textor.InsertText(at, QStringView(&ch, 1), nullptr);
+        const auto finish = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(finish - start).count());
+        textor.DeleteRange(typed);
+    }
+    int rows = 0;
+    for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
+        ++rows;
+    state.counters["characters"] = double(paragraph->Length());
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_KeystrokeInALongParagraph)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // A paragraph break typed in the middle of paragraph N/2: the split paragraph
 // and the new one are laid out, and every later paragraph moves down by the
 // new row. Only the break is timed; joining the paragraphs again afterwards

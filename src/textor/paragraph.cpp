@@ -231,6 +231,7 @@ TParagraph::~TParagraph()
     m_textor->ForgetStale(*this);
     TParagraphList::Remove(m_textor->m_firstParagraph, m_textor->m_lastParagraph, this);
     m_textor->DropLandmark();
+    m_textor->ParagraphWidthChanged(m_contentWidth, 0);
     if (next)
         next->InvalidateRowPositions();
     m_textor->ContentChanged();
@@ -348,4 +349,11 @@ void TParagraph::ContentChanged()
 {
     MarkLayoutStale();
     m_textor->ContentChanged();
+}
+
+void TParagraph::SetContentWidth(int width)
+{
+    const int old = m_contentWidth;
+    m_contentWidth = width;
+    m_textor->ParagraphWidthChanged(old, width);
 }

@@ -216,6 +216,8 @@ private:
     friend struct TParagraphLinks;
     void FreeRows();
     int MeasureContentWidth() const;
+    // Stores the width of the rows just laid out and tells the textor.
+    void SetContentWidth(int width);
     // Clears layout valid, telling the textor when the paragraph was laid out
     // and placed until now.
     void MarkLayoutStale();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 // Line layout. A paragraph is cut into rows by a single forward pass over its
@@ -41,6 +42,115 @@ int TextRunWidth(const TTextAttributes* attributes, const QString& text, int ind
         return 0;
     return attributes->TextWidth(QStringView(text).mid(index, count));
 }
+
+// How much of a text run fits into available pixels, found by measuring
+// prefixes of the run: always from its start, so that kerning is respected,
+// and only a few of them near the answer, so that the cost follows the width
+// that fits rather than the run's length (a long paragraph in one run would
+// otherwise be measured to its end for every row it gets). The search keeps a
+// bracket: the prefix of Lo units fits (the empty one always counts as
+// fitting) and, once one is known, the prefix of Hi units does not. A width
+// that does not shrink as the run grows is all it relies on.
+class TRunFit
+{
+public:
+    // unitWidth is the caller's guess of the average unit width (0 when it
+    // has none yet); it is kept up to date from what is measured, so that the
+    // next search in similar text starts close to its answer.
+    TRunFit(const TTextAttributes* attributes, const QString& text, int index, int count,
+            int available, double& unitWidth)
+        : m_attributes(attributes), m_text(text), m_index(index), m_count(count),
+          m_available(available), m_unitWidth(unitWidth)
+    {
+        if (m_unitWidth <= 0) {
+            // Running text is mostly narrower than a third of the line height
+            // per unit: guessing narrow lets a run shorter than the guess be
+            // measured once, whole.
+            const int height = attributes ? attributes->Ascent() + attributes->Descent() : 0;
+            m_unitWidth = std::max(1.0, height / 3.0);
+            m_unitWidthGuessed = true;
+        }
+    }
+
+    int Lo() const { return m_lo; }
+    int LoWidth() const { return m_loWidth; }
+    int Hi() const { return m_hi; }
+    int HiWidth() const { return m_hiWidth; }
+    bool AllFit() const { return m_lo == m_count; }
+    bool OverflowKnown() const { return m_hi >= 0; }
+    // Lo is the number of units that fit; HiWidth the width with one more.
+    bool Settled() const { return AllFit() || m_hi == m_lo + 1; }
+
+    // The width of the first count units.
+    int Width(int count) const { return TextRunWidth(m_attributes, m_text, m_index, count); }
+
+    // A prefix worth measuring next: where the fitting width is expected to
+    // end, strictly inside the bracket (up to the whole run while nothing is
+    // known to overflow). Only while not Settled.
+    int Guess()
+    {
+        if (m_hi < 0) {
+            // Grow by the room left at the average width; when that keeps
+            // falling short (narrow units after wide ones), at least double.
+            int growth =
+                int(std::clamp((m_available - m_loWidth) / m_unitWidth, 1.0, double(m_count)));
+            if (m_growSteps >= 3)
+                growth = std::max(growth, std::min(2 * m_lastGrowth, m_count));
+            m_lastGrowth = growth;
+            ++m_growSteps;
+            return std::min(m_lo + growth, m_count);
+        }
+        if (m_hiWidth > m_loWidth && m_narrowSteps < 3) {
+            // Interpolate inside the bracket; bisect when that converges slowly.
+            ++m_narrowSteps;
+            const int m = m_lo + int(qint64(m_available - m_loWidth) * (m_hi - m_lo) /
+                                     (m_hiWidth - m_loWidth));
+            return std::clamp(m, m_lo + 1, m_hi - 1);
+        }
+        return m_lo + (m_hi - m_lo) / 2;
+    }
+
+    // Measures the first count units, which lie strictly inside the bracket,
+    // and narrows it.
+    void Probe(int count)
+    {
+        const int width = Width(count);
+        // A few units say little about the average.
+        if (width > 0 && (count >= 16 || m_unitWidthGuessed)) {
+            m_unitWidth = double(width) / count;
+            m_unitWidthGuessed = false;
+        }
+        if (width <= m_available) {
+            m_lo = count;
+            m_loWidth = width;
+        } else {
+            m_hi = count;
+            m_hiWidth = width;
+        }
+    }
+
+    void Settle()
+    {
+        while (!Settled())
+            Probe(Guess());
+    }
+
+private:
+    const TTextAttributes* m_attributes;
+    const QString& m_text;
+    int m_index;
+    int m_count;
+    int m_available;
+    double& m_unitWidth;
+    int m_lo = 0;
+    int m_loWidth = 0;
+    int m_hi = -1;
+    int m_hiWidth = 0;
+    int m_growSteps = 0;
+    int m_lastGrowth = 0;
+    int m_narrowSteps = 0;
+    bool m_unitWidthGuessed = false;
+};
 
 // Each tab jumps to the next multiple of the tab width, a full stop when x is
 // already on one.
@@ -159,31 +269,18 @@ int HitTestPortion(const TPortion& portion, int& x, int targetX, TRounding round
     case TPortionKind::Text: {
         const TTextAttributesRef attributes = EffectiveAttributes(portion);
         const QString& text = static_cast<const TTextPortion&>(portion).Text();
-        const int total = TextRunWidth(attributes.get(), text, index, count);
-        if (targetX >= x + total) {
-            x += total;
+        double unitWidth = 0;
+        TRunFit run(attributes.get(), text, index, count, targetX - x, unitWidth);
+        run.Settle();
+        if (run.AllFit()) {
+            x += run.LoWidth();
             return -1;
         }
         const int target = targetX - x;
-        // Widths are measured from the run's start, never summed per unit, so
-        // that kerning inside the run is respected.
-        int i = total > 0 ? int(qint64(target) * count / total) : 0;
-        i = std::clamp(i, 0, count - 1);
-        int left = TextRunWidth(attributes.get(), text, index, i);
-        int right = TextRunWidth(attributes.get(), text, index, i + 1);
-        while (left > target && i > 0) {
-            --i;
-            right = left;
-            left = TextRunWidth(attributes.get(), text, index, i);
-        }
-        while (target >= right && i < count - 1) {
-            ++i;
-            left = right;
-            right = TextRunWidth(attributes.get(), text, index, i + 1);
-        }
-        if (rounding == TRounding::On && target > left + (right - left) / 2)
-            ++i;
-        return index + i;
+        if (rounding == TRounding::On &&
+            target > run.LoWidth() + (run.HiWidth() - run.LoWidth()) / 2)
+            return index + run.Lo() + 1;
+        return index + run.Lo();
     }
     case TPortionKind::Tabs: {
         const TTextAttributesRef attributes = EffectiveAttributes(portion);
@@ -244,42 +341,157 @@ namespace {
 
 struct TBreak
 {
-    int index;
-    int quality;
+    int index = 0; // the last unit on the row when it ends here
+    int quality = 0;
+    // x right after unit index, when the search has measured it there.
+    std::optional<int> end;
+    // Whether every unit from the search's start fits; portionEnd is then the
+    // exact x at the portion's end.
+    bool fits = false;
+    int portionEnd = 0;
 };
+
+// The break in a portion whose units from fromIndex all fit. It may still
+// hold the row's best break: a word in other attributes after it must not be
+// split when a space before it would do. The opportunity after the last unit
+// looks at the next portion's first character; after the paragraph's last
+// there is none.
+TBreak BreakInFittingPortion(const TTextor& textor, const TPortion& portion, int fromIndex,
+                             int portionEnd)
+{
+    TBreak found;
+    found.fits = true;
+    found.portionEnd = portionEnd;
+    const int last = portion.Length() - 1;
+    found.index = last;
+    found.quality = 2;
+    for (int i = last; i >= fromIndex; --i) {
+        if (i == last && !portion.Next())
+            continue;
+        const int next = i < last ? portion.CharAt(i + 1) : portion.Next()->CharAt(0);
+        if (textor.CanBreakBetween(portion.CharAt(i), next)) {
+            found.index = i;
+            found.quality = 3;
+            break;
+        }
+    }
+    if (found.index == last)
+        found.end = portionEnd;
+    return found;
+}
+
+// The row's end in a text run that may overflow. The row ends after the last
+// break opportunity before the first unit that does not fit; only when there
+// is none does that unit itself have to be found. So the search measures the
+// run at word ends (just after a unit with an opportunity behind it) until a
+// word end that fits and an overflowing prefix have no word end between them:
+// the row's end is then known, whatever unit in between overflows, and in
+// running text that takes about two measurements of one row's width.
+TBreak FindTextBreak(const TTextor& textor, const TTextPortion& portion, int startX, int available,
+                     int fromIndex, double& unitWidth)
+{
+    const TTextAttributesRef attributes = EffectiveAttributes(portion);
+    const int count = portion.Length() - fromIndex;
+    TRunFit run(attributes.get(), portion.Text(), fromIndex, count, available - startX, unitWidth);
+    // A word end e (0 < e < count, units of the run) has an opportunity
+    // after unit e - 1; the unit after it is still in the run.
+    auto isWordEnd = [&](int e) {
+        return textor.CanBreakBetween(portion.CharAt(fromIndex + e - 1),
+                                      portion.CharAt(fromIndex + e));
+    };
+    auto lastWordEnd = [&](int from, int above) {
+        for (int e = std::min(from, count - 1); e > above; --e)
+            if (isWordEnd(e))
+                return e;
+        return -1;
+    };
+    auto firstWordEnd = [&](int above, int below) {
+        for (int e = above + 1; e < below; ++e)
+            if (isWordEnd(e))
+                return e;
+        return -1;
+    };
+    while (!run.Settled()) {
+        const int guess = run.Guess();
+        // The word end at or before the guess, else the one after it: a
+        // measurement ending inside a word rarely settles the row. A guess
+        // that reaches the run's end measures it whole: when that fits, as
+        // the rest of a paragraph mostly does, nothing else is measured.
+        int probe = guess == count ? count : lastWordEnd(guess, run.Lo());
+        if (probe < 0 && run.OverflowKnown()) {
+            probe = firstWordEnd(guess, run.Hi());
+            // No word end inside the bracket: the search is done.
+            if (probe < 0)
+                break;
+        }
+        if (probe < 0) {
+            // Nothing is known to overflow yet. A very long word is measured
+            // only up to the guess, not to its end.
+            const int reach = std::min(count, guess + std::max(16, (guess - run.Lo()) / 4));
+            probe = firstWordEnd(guess, reach);
+            if (probe < 0)
+                probe = guess;
+        }
+        run.Probe(probe);
+    }
+    if (run.AllFit())
+        return BreakInFittingPortion(textor, portion, fromIndex, startX + run.LoWidth());
+    TBreak found;
+    // The last word end that fits, if any, ends the row.
+    if (const int e = lastWordEnd(run.Lo(), 0); e > 0) {
+        found.index = fromIndex + e - 1;
+        found.quality = 3;
+        found.end = startX + (e == run.Lo() ? run.LoWidth() : run.Width(e));
+        return found;
+    }
+    // No opportunity before the overflow: as many units as fit, or one.
+    run.Settle();
+    if (run.Lo() == 0) {
+        found.index = fromIndex;
+        found.quality = 1;
+        found.end = startX + run.HiWidth();
+    } else {
+        found.index = fromIndex + run.Lo() - 1;
+        found.quality = 2;
+        found.end = startX + run.LoWidth();
+    }
+    return found;
+}
 
 // The best place to end a row inside portion, whose units from fromIndex start
 // at startX on a row that ends at available.
 TBreak FindBreak(const TTextor& textor, const TPortion& portion, int startX, int available,
-                 int fromIndex)
+                 int fromIndex, double& unitWidth)
 {
+    if (portion.Kind() == TPortionKind::Text)
+        return FindTextBreak(textor, static_cast<const TTextPortion&>(portion), startX, available,
+                             fromIndex, unitWidth);
+    // Tabs and elements are measured without shaping: walking them is cheap.
     int x = startX;
     const int overflow = HitTestPortion(portion, x, available, TRounding::Off, fromIndex,
                                         portion.Length() - fromIndex);
-    if (overflow < 0) {
-        // A portion that fits may still hold the row's best break: a word in
-        // other attributes after it must not be split when a space before it
-        // would do. The opportunity after the last unit looks at the next
-        // portion's first character; after the paragraph's last there is none.
-        const int last = portion.Length() - 1;
-        for (int i = last; i >= fromIndex; --i) {
-            if (i == last && !portion.Next())
-                continue;
-            const int next = i < last ? portion.CharAt(i + 1) : portion.Next()->CharAt(0);
-            if (textor.CanBreakBetween(portion.CharAt(i), next))
-                return {i, 3};
-        }
-        return {last, 2};
+    if (overflow < 0)
+        return BreakInFittingPortion(textor, portion, fromIndex, x);
+    TBreak found;
+    if (overflow == fromIndex) {
+        found.index = fromIndex;
+        found.quality = 1;
+        return found;
     }
-    if (overflow == fromIndex)
-        return {fromIndex, 1};
     // The overflowing unit lies inside the portion, so the unit after every
     // candidate index is still in this portion.
+    found.index = overflow - 1;
+    found.quality = 2;
     for (int i = overflow - 1; i >= fromIndex; --i) {
-        if (textor.CanBreakBetween(portion.CharAt(i), portion.CharAt(i + 1)))
-            return {i, 3};
+        if (textor.CanBreakBetween(portion.CharAt(i), portion.CharAt(i + 1))) {
+            found.index = i;
+            found.quality = 3;
+            break;
+        }
     }
-    return {overflow - 1, 2};
+    if (found.index == overflow - 1)
+        found.end = x;
+    return found;
 }
 
 // Puts every embedded element on its row so that its own baseline lies on the
@@ -390,6 +602,8 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
     // the better break (a space before a word in other attributes).
     TPortion* portion = m_firstPortion;
     int fromIndex = 0;
+    // Carried from run to run: each search for a row's end starts near it.
+    double unitWidth = 0;
     while (portion) {
         int portionAscent = 0;
         int portionDescent = 0;
@@ -397,23 +611,40 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
         ascent = std::max(ascent, portionAscent);
         descent = std::max(descent, portionDescent);
         const int startX = x;
-        MeasurePortion(*portion, x, fromIndex, portion->Length() - fromIndex);
-        if (!wrapping || (!portion->Next() && x <= rowWidth)) {
+        if (!wrapping) {
+            MeasurePortion(*portion, x, fromIndex, portion->Length() - fromIndex);
             portion = portion->Next();
             fromIndex = 0;
             continue;
         }
-        const TBreak found = FindBreak(*m_textor, *portion, startX, rowWidth, fromIndex);
+        // Whether the rest of the portion fits is learnt without measuring it
+        // to its end, unless it does fit: then x is its exact end.
+        const TBreak found = FindBreak(*m_textor, *portion, startX, rowWidth, fromIndex, unitWidth);
+        if (found.fits) {
+            x = found.portionEnd;
+            if (!portion->Next()) {
+                portion = nullptr;
+                continue;
+            }
+        }
         if (found.quality >= bestQuality) {
             candidate = TTextPosition{this, portion, found.index + 1}.Normalized();
             bestQuality = found.quality;
             candidateAscent = ascent;
             candidateDescent = descent;
-            int reached = startX;
-            MeasurePortion(*portion, reached, fromIndex, found.index + 1 - fromIndex);
-            candidateWidth = reached;
+            if (found.end) {
+                candidateWidth = *found.end;
+            } else {
+                candidateWidth = startX;
+                MeasurePortion(*portion, candidateWidth, fromIndex, found.index + 1 - fromIndex);
+            }
         }
-        if (x <= rowWidth || candidate.IsParagraphEnd()) {
+        if (found.fits || candidate.IsParagraphEnd()) {
+            if (!found.fits) {
+                // The row goes on past the portion: its exact end is needed.
+                x = startX;
+                MeasurePortion(*portion, x, fromIndex, portion->Length() - fromIndex);
+            }
             portion = portion->Next();
             fromIndex = 0;
             continue;
@@ -435,7 +666,7 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
 
     m_layoutValid = true;
     m_rowPositionsValid = true;
-    m_contentWidth = MeasureContentWidth();
+    SetContentWidth(MeasureContentWidth());
     PlaceElements(*this, origin, margins);
 }
 
@@ -618,12 +849,8 @@ int TTextor::ContentHeight() const
 
 int TTextor::ContentWidth() const
 {
-    // Each paragraph measured its rows when it laid them out: asked after
-    // every keystroke, this must not measure the whole text again.
-    int widest = 0;
-    for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next())
-        widest = std::max(widest, paragraph->ContentWidth());
-    return widest;
+    // Each paragraph measured its rows when it laid them out and reported it.
+    return m_paragraphWidths.empty() ? 0 : m_paragraphWidths.rbegin()->first;
 }
 
 int TParagraph::MeasureContentWidth() const

@@ -567,6 +567,19 @@ void TTextor::DropLandmark()
     m_landmark = nullptr;
 }
 
+void TTextor::ParagraphWidthChanged(int oldWidth, int newWidth)
+{
+    if (oldWidth == newWidth)
+        return;
+    if (oldWidth > 0) {
+        const auto old = m_paragraphWidths.find(oldWidth);
+        if (old != m_paragraphWidths.end() && --old->second == 0)
+            m_paragraphWidths.erase(old);
+    }
+    if (newWidth > 0)
+        ++m_paragraphWidths[newWidth];
+}
+
 int TTextor::ParagraphIndexOf(const TParagraph* paragraph) const
 {
     if (m_landmark) {

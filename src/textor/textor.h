@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -193,6 +194,8 @@ private:
     int ParagraphIndexOf(const TParagraph* paragraph) const;
     TParagraph* ParagraphAt(int index) const;
     void SetLandmark(TParagraph* paragraph, int index) const;
+    // A paragraph's widest row changed from oldWidth to newWidth.
+    void ParagraphWidthChanged(int oldWidth, int newWidth);
     void DropLandmark();
     void DeleteInParagraph(TParagraph& paragraph, const TTextPosition& from,
                            const TTextPosition& to);
@@ -208,6 +211,9 @@ private:
     // A paragraph whose number is known; nullptr after any paragraph came or went.
     mutable TParagraph* m_landmark = nullptr;
     mutable int m_landmarkIndex = 0;
+    // How many paragraphs are how wide (zero widths left out), followed as
+    // paragraphs are laid out and destroyed: the widest is the last key.
+    std::map<int, int> m_paragraphWidths;
     // Every paragraph that needs layout lies in the stretch from the first to
     // the last of these (nullptr: none does). The stretch may be wider than
     // needed, never narrower.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,58 @@ public:
 private:
     int m_ascent = 8;
     int m_descent = 2;
+};
+
+// Proportional attributes whose run width is not the sum of its units: some
+// pairs kern, and the run's total is scaled and rounded up once. The width
+// still never shrinks as a run grows, as with a real font.
+class TProportionalAttributes final : public TTextAttributes
+{
+public:
+    static const TAttributesClass& StaticClass()
+    {
+        static const TAttributesClass attributesClass{
+            "TProportionalAttributes", &TTextAttributes::StaticClass(), [] {
+                return std::unique_ptr<TAttributes>(std::make_unique<TProportionalAttributes>());
+            }};
+        return attributesClass;
+    }
+    const TAttributesClass& Class() const override { return StaticClass(); }
+    static TTextAttributesRef Make()
+    {
+        return ChangedAttributes<TProportionalAttributes>(nullptr, [](auto&) {});
+    }
+
+    int Ascent() const override { return 8; }
+    int Descent() const override { return 2; }
+    int TabWidth() const override { return 40; }
+    int TextWidth(QStringView chars) const override
+    {
+        int tenths = 0;
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            const char16_t ch = chars[i].unicode();
+            tenths += ch == u' '                 ? 40
+                      : ch == u'i' || ch == u'l' ? 25
+                      : ch == u'm' || ch == u'W' ? 140
+                                                 : 75;
+            if (i > 0 && chars[i - 1] == u'W' && ch == u'a')
+                tenths -= 20;
+        }
+        return (tenths * 9 + 99) / 100;
+    }
+    void PaintBackground(TSheetCanvas&, TPaintFlags, TTextPaintFlags, const QRect&,
+                         const QRect&) const override
+    {
+    }
+    void PaintTabs(TSheetCanvas&, TPaintFlags, TTextPaintFlags, int, int, int,
+                   const QRect&) const override
+    {
+    }
+    int PaintText(TSheetCanvas&, TPaintFlags, TTextPaintFlags, QStringView chars, int, int,
+                  const QRect&) const override
+    {
+        return TextWidth(chars);
+    }
 };
 
 // Rows of 10 pixels (ascent 8, descent 2) and units 10 pixels wide.
@@ -219,6 +272,93 @@ TEST(Rows, WrapsParagraphsIntoRows)
         for (size_t i = 0; i < bottoms.size(); ++i)
             EXPECT_EQ(bottoms[i], 10 * int(i + 1));
         EXPECT_EQ(textor.ContentHeight(), bottoms.back());
+    }
+}
+
+// A long paragraph in one run, wrapped without measuring every unit, ends its
+// rows exactly where a plain unit-by-unit wrap would, and clicks find the
+// units under them; widths vary a lot from stretch to stretch, and some words
+// are longer than a row.
+TEST(Rows, LongRunWrapsAsAUnitByUnitWrapWould)
+{
+    class TProportionalTextor final : public TRowsTextor
+    {
+    public:
+        TTextAttributesRef DefaultTextAttributes() const override
+        {
+            return TProportionalAttributes::Make();
+        }
+    };
+    std::mt19937 random(3);
+    QString text;
+    while (text.size() < 1200) {
+        const int kind = int(random() % 8);
+        const int length = kind == 0 ? 60 : 1 + int(random() % 9);
+        const QString units = kind == 1   ? QStringLiteral("il")
+                              : kind == 2 ? QStringLiteral("mW")
+                                          : QStringLiteral("Wabil");
+        for (int i = 0; i < length; ++i)
+            text += units[int(random() % units.size())];
+        text += random() % 5 == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
+    }
+    const TProportionalAttributes measure;
+    auto width = [&](int start, int count) {
+        return measure.TextWidth(QStringView(text).mid(start, count));
+    };
+
+    // Many row widths, so that the rows end at every kind of place: at wide
+    // and narrow stretches, before and after a space, inside a long word.
+    for (int rowWidth = 4; rowWidth < 640; rowWidth += 5) {
+        SCOPED_TRACE(rowWidth);
+        const bool clicks = rowWidth % 100 == 4;
+        TProportionalTextor textor;
+        textor.width = rowWidth;
+        textor.SetText(text);
+        TParagraph* paragraph = textor.FirstParagraph();
+        ASSERT_EQ(paragraph->FirstPortion()->Next(), nullptr);
+        std::vector<std::pair<int, int>> expected; // row end, row width
+        for (int start = 0; start < text.size();) {
+            int fit = 0;
+            while (start + fit < text.size() && width(start, fit + 1) <= rowWidth)
+                ++fit;
+            int end = start + fit;
+            if (end < text.size()) {
+                // After the last opportunity before the overflow, else as
+                // many units as fit, else one.
+                int i = end - 1;
+                while (i >= start &&
+                       !textor.CanBreakBetween(text[i].unicode(), text[i + 1].unicode()))
+                    --i;
+                end = i >= start ? i + 1 : std::max(end, start + 1);
+            }
+            expected.emplace_back(end, width(start, end - start));
+            start = end;
+        }
+        std::vector<std::pair<int, int>> rows;
+        for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow()) {
+            const TTextPosition end = row->EndPosition();
+            rows.emplace_back(end.IsParagraphEnd() ? int(text.size()) : IndexOf(textor, end).offset,
+                              row->Width());
+            // Clicks across some of the rows: the unit under x, or the
+            // nearer edge.
+            const int start = IndexOf(textor, row->StartPosition()).offset;
+            for (int x = 0; clicks && x < row->Width(); x += 3) {
+                int under = 0;
+                while (width(start, under + 1) <= x)
+                    ++under;
+                const int left = width(start, under);
+                const int right = width(start, under + 1);
+                SCOPED_TRACE("x " + std::to_string(x) + " in the row from " +
+                             std::to_string(start));
+                EXPECT_EQ(
+                    IndexOf(textor, textor.PositionInRow(*row, x, TRounding::Off).position).offset,
+                    start + under);
+                EXPECT_EQ(
+                    IndexOf(textor, textor.PositionInRow(*row, x, TRounding::On).position).offset,
+                    start + under + (x > left + (right - left) / 2 ? 1 : 0));
+            }
+        }
+        EXPECT_EQ(rows, expected);
     }
 }
 
@@ -541,6 +681,9 @@ std::string LayoutPicture(const TTextor& textor)
     out += "\nwidths";
     for (int width : Widths(textor))
         out += " " + std::to_string(width);
+    // The content width follows the paragraphs as they change.
+    out += "\ncontent " + std::to_string(textor.ContentWidth()) + "x" +
+           std::to_string(textor.ContentHeight());
     out += "\nelements";
     for (TParagraph* paragraph = textor.FirstParagraph(); paragraph; paragraph = paragraph->Next())
         for (TPortion* portion = paragraph->FirstPortion(); portion; portion = portion->Next())
