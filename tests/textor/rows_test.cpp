@@ -94,7 +94,7 @@ private:
 // Proportional attributes whose run width is not the sum of its units: some
 // pairs kern, and the run's total is scaled and rounded up once. The width
 // still never shrinks as a run grows, as with a real font.
-class TProportionalAttributes final : public TTextAttributes
+class TProportionalAttributes final : public TUnpaintedAttributes
 {
 public:
     static const TAttributesClass& StaticClass()
@@ -127,19 +127,6 @@ public:
                 tenths -= 20;
         }
         return (tenths * 9 + 99) / 100;
-    }
-    void PaintBackground(TSheetCanvas&, TPaintFlags, TTextPaintFlags, const QRect&,
-                         const QRect&) const override
-    {
-    }
-    void PaintTabs(TSheetCanvas&, TPaintFlags, TTextPaintFlags, int, int, int,
-                   const QRect&) const override
-    {
-    }
-    int PaintText(TSheetCanvas&, TPaintFlags, TTextPaintFlags, QStringView chars, int, int,
-                  const QRect&) const override
-    {
-        return TextWidth(chars);
     }
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 // Fixed-pitch attributes, so that rows and caret coordinates are known exactly:
 // every code unit is 10 pixels wide and every row 10 pixels high.
-class TPitchAttributes final : public TTextAttributes
+class TPitchAttributes final : public TUnpaintedAttributes
 {
 public:
     static const TAttributesClass& StaticClass()
@@ -39,19 +39,6 @@ public:
     int Descent() const override { return 2; }
     int TabWidth() const override { return 40; }
     int TextWidth(QStringView chars) const override { return 10 * int(chars.size()); }
-    void PaintBackground(TSheetCanvas&, TPaintFlags, TTextPaintFlags, const QRect&,
-                         const QRect&) const override
-    {
-    }
-    void PaintTabs(TSheetCanvas&, TPaintFlags, TTextPaintFlags, int, int, int,
-                   const QRect&) const override
-    {
-    }
-    int PaintText(TSheetCanvas&, TPaintFlags, TTextPaintFlags, QStringView chars, int, int,
-                  const QRect&) const override
-    {
-        return TextWidth(chars);
-    }
 };
 
 class TEditedTextor : public TTextor

@@ -1,11 +1,32 @@
 #pragma once
 
 #include "elements/visualelement.h"
+#include "textor/textattributes.h"
 #include "textor/textor.h"
 
 #include <QString>
 
 #include <string>
+
+// Text attributes that measure but draw nothing: tests of layout and hit
+// tests give only the metrics.
+class TUnpaintedAttributes : public TTextAttributes
+{
+public:
+    void PaintBackground(TSheetCanvas&, TPaintFlags, TTextPaintFlags, const QRect&,
+                         const QRect&) const override
+    {
+    }
+    void PaintTabs(TSheetCanvas&, TPaintFlags, TTextPaintFlags, int, int, int,
+                   const QRect&) const override
+    {
+    }
+    int PaintText(TSheetCanvas&, TPaintFlags, TTextPaintFlags, QStringView chars, int, int,
+                  const QRect&) const override
+    {
+        return TextWidth(chars);
+    }
+};
 
 // A textor whose rules a test sets, counting what it tells its owner.
 class TTestTextor : public TTextor
