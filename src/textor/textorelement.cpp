@@ -1039,8 +1039,9 @@ void TTextorElement::PaintBackground(TSheetCanvas& canvas, TPaintFlags flags)
 
 void TTextorElement::PaintChildren(TSheetCanvas& canvas, TPaintFlags flags)
 {
+    // The free children are the embedded elements.
     for (TVisualElement* child = FirstVisualChild(); child; child = child->NextVisualSibling())
-        if (!PortionOfElement(child))
+        if (child->Parent() != this || child->IsPart())
             PaintChild(canvas, flags, *child);
 }
 
