@@ -372,11 +372,6 @@ void TTextorElement::ValueChangedHook()
         container->ValueChangedHook();
 }
 
-void TTextorElement::Changed()
-{
-    TCustomDropDownElement::Changed();
-}
-
 // --- checks ----------------------------------------------------------------------------
 
 void TTextorElement::CheckValue()
@@ -396,10 +391,8 @@ void TTextorElement::ValidateText()
 {
     const QString id = QString::number(ID());
     for (const TTextRuleMessage& rule : CheckTextCharacters(*m_textor, m_charOptions)) {
-        const QString text = rule.argument.isEmpty()
-                                 ? LoadString(rule.stringId)
-                                 : FormatString(rule.stringId, {rule.argument});
-        Messages().AddElementLink(TMessageLevel::Error, text, id);
+        Messages().AddElementLink(TMessageLevel::Error,
+                                  FormatString(rule.stringId, {rule.argument}), id);
     }
 }
 
@@ -410,19 +403,20 @@ void TTextorElement::LoadFrom(TSchemeLoader& loader, TKnot& knot)
     TCustomDropDownElement::LoadFrom(loader, knot);
     if (IsContentMode()) {
         TKnot* source = &knot;
-        if (TKnot* floating = knot.FindKnot(kFloatingName); floating && loader.Mode() == TFilerMode::Snapshot)
-            source = floating;
+        if (loader.Mode() == TFilerMode::Snapshot)
+            if (TKnot* floating = knot.FindKnot(kFloatingName))
+                source = floating;
         m_textor->BeginUpdate();
         m_textor->Clear();
         ReadContent(loader, *source);
+        // An element at its default wrote nothing.
+        if (m_textor->IsEmpty() && !m_defaultText.isEmpty())
+            m_textor->SetText(m_defaultText);
         m_textor->EndUpdate();
     } else {
-        const QString name = StoredInOwnerKnot(loader) ? [&] {
-            QString n;
-            KnotName(loader, n);
-            return n;
-        }()
-                                                       : kValueName;
+        QString name = kValueName;
+        if (StoredInOwnerKnot(loader))
+            KnotName(loader, name);
         const TKnotParam* value = knot.FindAttribute(name);
         SetValue(value ? knot.ReadString(name) : m_defaultText);
         // Children of a plain value are not ours to read: the loader reports them.

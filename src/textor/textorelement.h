@@ -207,8 +207,6 @@ public:
 
 protected:
     void CheckValue() override;
-    // The element's own value-changed step: state, checks, the owner told.
-    void Changed() override;
 
 private:
     friend class TTextorContentFiler;

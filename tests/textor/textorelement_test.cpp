@@ -53,6 +53,14 @@ TEST(TextorElement, PlainValueIsNotWrittenAtItsDefault)
     s.Load(QStringLiteral("<TestText Value=\"x&#13;&#10;y\"/>"));
     EXPECT_EQ(s.Text().Text(), QStringLiteral("x\r\ny"));
     EXPECT_TRUE(s.Saved().contains(u"Value="));
+    // In content mode too: nothing written at the default, the default read back.
+    TTextElementScheme content;
+    content.Text().SetDefaultText(QStringLiteral("abc"));
+    EXPECT_FALSE(content.Saved().contains(u"Chars"));
+    content.Load(QStringLiteral("<TestText/>"));
+    EXPECT_EQ(content.Text().Text(), QStringLiteral("abc"));
+    content.Load(QStringLiteral("<TestText><Chars Value=\"other\"/></TestText>"));
+    EXPECT_EQ(content.Text().Text(), QStringLiteral("other"));
 }
 
 TEST(TextorElement, UnknownElementInContentKeepsItsMarkup)
