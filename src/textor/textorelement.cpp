@@ -564,8 +564,7 @@ TVisualElement* TTextorElement::InsertNewElement(const TElementClass& elementCla
                                                  TPaletteItem* paletteItem, const TTextPosition* at)
 {
     std::unique_ptr<TElement> made(elementClass.Create(Scheme()));
-    auto* element = dynamic_cast<TVisualElement*>(made.get());
-    if (!element)
+    if (!dynamic_cast<TVisualElement*>(made.get()))
         return nullptr;
     made->InitializeNew();
     TKnot content(kContentName);
@@ -609,7 +608,13 @@ TVisualElement* TTextorElement::InsertNewElement(const TElementClass& elementCla
     InsertContentAt(at ? &position : nullptr, TReplaceKind::TextEnd, content);
     auto* inserted = dynamic_cast<TVisualElement*>(Scheme() ? Scheme()->FindElementByID(id)
                                                             : nullptr);
-    if (inserted && SheetSettingOn(Sheet(), &TSheetSettings::FocusNew))
+    if (!inserted)
+        return nullptr;
+    // Typing goes on right behind the element, not on the line after it.
+    if (breakAfter && m_editor)
+        if (TElementPortion* portion = PortionOfElement(inserted))
+            m_editor->SetCaret(TTextPosition{portion->Paragraph(), portion, 1}.Normalized());
+    if (SheetSettingOn(Sheet(), &TSheetSettings::FocusNew))
         Sheet()->Select(inserted);
     return inserted;
 }

@@ -378,3 +378,24 @@ TEST(TextorEditing, TabAndEnterStayInATextThatTakesThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextorEditing, ElementsOnOwnLinesGetBreaksAndTheCaretStaysBehindThem)
+{
+    EditedText t;
+    t.Text().SetBehaviour(t.Text().Behaviour() | tbElementsOnOwnLines);
+    t.Type(QStringLiteral("abcd"));
+    t.Press(TKey::Left);
+    t.Press(TKey::Left);
+    const TTextPosition caret = t.Text().Editor()->Caret();
+    t.Text().InsertNewElement(TElement_Box::Class(), nullptr, &caret);
+    // "ab", the box on a line of its own, "cd".
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("ab\r\n\r\ncd"));
+    EXPECT_EQ(t.Text().Textor().ParagraphCount(), 3);
+    EXPECT_EQ(t.Selection(), At(1, 1));
+    t.undo.Undo();
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("abcd"));
+}
+
+} // namespace
