@@ -1297,14 +1297,21 @@ bool TTextorElement::KeyPress(QChar character)
 
 // --- copying and deleting the selection ---------------------------------------------------------
 
+bool TTextorElement::CanCopy() const
+{
+    return !m_editor || m_editor->HasSelection();
+}
+
 void TTextorElement::Copy()
 {
-    CopyRange(*this, m_editor ? m_editor->SelectionRange() : m_textor->WholeRange());
+    if (CanCopy())
+        CopyRange(*this, m_editor ? m_editor->SelectionRange() : m_textor->WholeRange());
 }
 
 void TTextorElement::CopyAsText()
 {
-    CopyRangeAsText(*this, m_editor ? m_editor->SelectionRange() : m_textor->WholeRange());
+    if (CanCopyAsText())
+        CopyRangeAsText(*this, m_editor ? m_editor->SelectionRange() : m_textor->WholeRange());
 }
 
 void TTextorElement::Cut()

@@ -173,8 +173,9 @@ public:
     // A pending value change runs its value-changed step now.
     void FinishEdit() override;
     void Placed() override;
-    bool CanCopy() const override { return true; }
-    bool CanCopyAsText() const override { return true; }
+    // While being edited the selection is copied, so there must be one.
+    bool CanCopy() const override;
+    bool CanCopyAsText() const override { return CanCopy(); }
     // Without an editor the whole text is the selection.
     void Copy() override;
     void CopyAsText() override;
