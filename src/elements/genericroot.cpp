@@ -10,6 +10,16 @@
 
 namespace {
 
+// Set while the root places its children.
+struct TArranging
+{
+    explicit TArranging(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~TArranging() { m_flag = false; }
+    TArranging(const TArranging&) = delete;
+    TArranging& operator=(const TArranging&) = delete;
+    bool& m_flag;
+};
+
 TElementClasses& KnownClassList()
 {
     static TElementClasses classes;
@@ -53,9 +63,27 @@ void TGenericRoot::SaveTo(TSchemeSaver& saver, TKnot& knot)
             SaveChildToKnot(saver, *child, knot);
 }
 
+void TGenericRoot::ChildBoundsChanged(TVisualElement* child, const QRect& oldRect, int oldDescent)
+{
+    TVisualElement::ChildBoundsChanged(child, oldRect, oldDescent);
+    if (m_arranging || child == MessagesSign() || child->BoundsRect().size() == oldRect.size())
+        return;
+    const TArranging arranging(m_arranging);
+    bool changed = false, widthChanged = false, heightChanged = false;
+    StackChildren(changed, widthChanged, heightChanged);
+}
+
 void TGenericRoot::Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged)
 {
+    // Children arranging and being placed tell this element; it stacks them
+    // once at the end.
+    const TArranging arranging(m_arranging);
     TVisualElement::Rearrange(force, changed, widthChanged, heightChanged);
+    StackChildren(changed, widthChanged, heightChanged);
+}
+
+void TGenericRoot::StackChildren(bool& changed, bool& widthChanged, bool& heightChanged)
+{
     QMargins padding;
     if (Sheet() && Sheet()->Canvas())
         padding = Sheet()->Canvas()->ElementPadding(steContainer);

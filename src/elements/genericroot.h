@@ -19,6 +19,8 @@ public:
     // The children one below the other, as wide as the sheet allows.
     void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
     void PaintBackground(TSheetCanvas& canvas, TPaintFlags flags) override;
+    // A child that grew or shrank moves the ones below it.
+    void ChildBoundsChanged(TVisualElement* child, const QRect& oldRect, int oldDescent) override;
     // A child gets the root's width less the root's padding.
     void GetMaxSize(const TVisualElement* child, QSize& size) const override;
 
@@ -28,4 +30,10 @@ public:
     // until the program sets them, once at start-up, before any document is read.
     static void SetKnownClasses(TElementClasses classes);
     static const TElementClasses& KnownClasses();
+
+private:
+    // The children one below the other, and the root's size around them.
+    void StackChildren(bool& changed, bool& widthChanged, bool& heightChanged);
+
+    bool m_arranging = false;
 };

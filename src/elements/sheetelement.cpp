@@ -43,6 +43,22 @@ void TSheetElement::GetMaxSize(const TVisualElement*, QSize& size) const
 void TSheetElement::Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged)
 {
     TPanelElement::Rearrange(force, changed, widthChanged, heightChanged);
+    CoverChildren(changed, widthChanged, heightChanged);
+}
+
+void TSheetElement::ChildBoundsChanged(TVisualElement* child, const QRect& oldRect, int oldDescent)
+{
+    TPanelElement::ChildBoundsChanged(child, oldRect, oldDescent);
+    // Growing at once keeps what the child now covers reachable; shrinking
+    // waits for the next arrangement.
+    if (child == MessagesSign() || ClientRect().contains(child->BoundsRect()))
+        return;
+    bool changed = false, widthChanged = false, heightChanged = false;
+    CoverChildren(changed, widthChanged, heightChanged);
+}
+
+void TSheetElement::CoverChildren(bool& changed, bool& widthChanged, bool& heightChanged)
+{
     QRect covered;
     for (TVisualElement* child = FirstVisualChild(); child; child = child->NextVisualSibling())
         if (child->IsVisible() && child != MessagesSign())

@@ -32,7 +32,11 @@ public:
     // Takes the size of what its children cover, and at least the sheet's width
     // when that is limited.
     void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
+    // Grows with a child that grows between arrangements (a text being typed).
+    void ChildBoundsChanged(TVisualElement* child, const QRect& oldRect, int oldDescent) override;
 
 private:
+    void CoverChildren(bool& changed, bool& widthChanged, bool& heightChanged);
+
     TSheet& m_owningSheet;
 };

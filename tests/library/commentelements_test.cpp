@@ -259,3 +259,29 @@ TEST(CommentPainting, WhitespaceMarksShowWhereTheSettingAsksForThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommentsOnASheet, TypingALineMovesTheCommentsBelowAndGrowsTheSheet)
+{
+    TFixtureDocument document("signs.tsl");
+    document.Show(800);
+    const std::vector<TElement_Comment*> comments = document.Comments();
+    ASSERT_GE(comments.size(), 2u);
+    TElement_Comment& first = *comments[0];
+    const int secondTop = comments[1]->Top();
+    const int sheetHeight = document.sheet->SheetElement().Height();
+
+    first.SetFocus(QString(), QPoint());
+    document.sheet->KeyDown(TKey::End, ssCtrl);
+    document.sheet->KeyDown(TKey::Enter, 0);
+    document.sheet->KeyPress(u'\r');
+    document.sheet->KeyPress(u'x');
+    const int grown = first.Textor().LastParagraph()->LastRow()->Bottom() -
+                      first.Textor().FirstParagraph()->LastRow()->Bottom();
+    ASSERT_GT(grown, 0);
+    EXPECT_EQ(comments[1]->Top(), secondTop + grown);
+    EXPECT_EQ(document.sheet->SheetElement().Height(), sheetHeight + grown);
+}
+
+} // namespace
