@@ -2,6 +2,7 @@
 // goes through the sheet's key calls, becomes an undoable edit (merged with the
 // ones before it), lays the changed paragraph out and ends with the caret
 // update the window would ask for. The figures are per keystroke.
+#include "benchtext.h"
 #include "guibenchmarkmain.h"
 
 #include "elements/sheet.h"
@@ -23,27 +24,6 @@ namespace {
 
 constexpr int kParagraphs = 10000;
 constexpr int kKeystrokes = 1000;
-
-QString ParagraphsOfWords(int paragraphs)
-{
-    static const char* const words[] = {"the",   "quick", "brown", "fox",  "jumps", "over",
-                                        "lazy",  "dog",   "and",   "runs", "through", "a",
-                                        "field", "of",    "tall",  "green", "grass", "while"};
-    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
-    std::mt19937 random(5);
-    QString text;
-    for (int i = 0; i < paragraphs; ++i) {
-        if (i > 0)
-            text += QStringLiteral("\r\n");
-        const qsizetype start = text.size();
-        while (text.size() - start < 60) {
-            if (text.size() > start)
-                text += QLatin1Char(' ');
-            text += QLatin1String(words[random() % wordCount]);
-        }
-    }
-    return text;
-}
 
 void BM_TypingIntoALongText(benchmark::State& state)
 {

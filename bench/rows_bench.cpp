@@ -2,6 +2,7 @@
 // middle of a long text and the layout pass after it (one that keeps every
 // row, one that adds a row), the first layout of a whole text, and hit tests
 // (PositionAt, RowAt) on a laid-out text.
+#include "benchtext.h"
 #include "guibenchmarkmain.h"
 #include "textor/textor.h"
 
@@ -35,33 +36,6 @@ public:
 private:
     TTextAttributesRef m_attributes;
 };
-
-// Paragraphs of about 60 characters of ordinary words, the same for a seed.
-QString ParagraphsOfWords(int paragraphs)
-{
-    static const char* const words[] = {
-        "the",    "quick", "brown",   "fox",    "jumps",  "over",    "lazy",   "dog",
-        "and",    "runs",  "through", "a",      "field",  "of",      "tall",   "green",
-        "grass",  "while", "the",     "sun",    "sets",   "behind",  "hills",  "where",
-        "people", "walk",  "slowly",  "home",   "after",  "working", "all",    "day",
-        "in",     "their", "small",   "garden", "making", "bread",   "coffee", "plans"};
-    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
-    std::mt19937 random(11);
-    QString text;
-    text.reserve(qsizetype(paragraphs) * 64);
-    for (int i = 0; i < paragraphs; ++i) {
-        if (i > 0)
-            text += QStringLiteral("\r\n");
-        const qsizetype start = text.size();
-        while (text.size() - start < 60) {
-            if (text.size() > start)
-                text += QLatin1Char(' ');
-            text += QLatin1String(words[random() % wordCount]);
-        }
-        text += QLatin1Char('.');
-    }
-    return text;
-}
 
 std::unique_ptr<TBenchTextor> LaidOutText(int paragraphs)
 {
@@ -97,6 +71,29 @@ int RowCount(const TTextor& textor)
     return rows;
 }
 
+TParagraph* MiddleParagraph(TTextor& textor, int paragraphs)
+{
+    TParagraph* paragraph = textor.FirstParagraph();
+    for (int i = 0; i < paragraphs / 2; ++i)
+        paragraph = paragraph->Next();
+    return paragraph;
+}
+
+// Types typed into the middle of paragraph, timing only the insertion and its
+// layout; taking it out again afterwards keeps every keystroke the same.
+void TimeTypingInTheMiddle(benchmark::State& state, TTextor& textor, TParagraph* paragraph,
+                           QStringView typed)
+{
+    for (auto _ : state) {
+        const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() / 2);
+        const auto start = std::chrono::steady_clock::now();
+        const TTextRange range = textor.InsertText(at, typed, nullptr);
+        const auto finish = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(finish - start).count());
+        textor.DeleteRange(range);
+    }
+}
+
 // One character typed in the middle of paragraph N/2 and the layout pass it
 // triggers (the edit runs the layout when no lock is held). Only the keystroke
 // is timed; taking the character out again afterwards keeps every keystroke
@@ -105,18 +102,7 @@ void BM_KeystrokeInTheMiddle(benchmark::State& state)
 {
     const int paragraphs = int(state.range(0));
     TBenchTextor& textor = TextOf(paragraphs);
-    TParagraph* paragraph = textor.FirstParagraph();
-    for (int i = 0; i < paragraphs / 2; ++i)
-        paragraph = paragraph->Next();
-    const char16_t ch = u'x';
-    for (auto _ : state) {
-        const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() / 2);
-        const auto start = std::chrono::steady_clock::now();
-        const TTextRange typed = textor.InsertText(at, QStringView(&ch, 1), nullptr);
-        const auto finish = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(finish - start).count());
-        textor.DeleteRange(typed);
-    }
+    TimeTypingInTheMiddle(state, textor, MiddleParagraph(textor, paragraphs), u"x");
     state.counters["paragraphs"] = double(paragraphs);
     state.counters["keystrokes/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -139,15 +125,7 @@ void BM_KeystrokeInALongParagraph(benchmark::State& state)
     textor.SetText(ParagraphsOfWords(2) + QStringLiteral("\r\n") + words + QStringLiteral("\r\n") +
                    ParagraphsOfWords(2));
     TParagraph* paragraph = textor.FirstParagraph()->Next()->Next();
-    const char16_t ch = u'x';
-    for (auto _ : state) {
-        const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() / 2);
-        const auto start = std::chrono::steady_clock::now();
-        const TTextRange typed = textor.InsertText(at, QStringView(&ch, 1), nullptr);
-        const auto finish = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(finish - start).count());
-        textor.DeleteRange(typed);
-    }
+    TimeTypingInTheMiddle(state, textor, paragraph, u"x");
     int rows = 0;
     for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
         ++rows;
@@ -164,17 +142,7 @@ void BM_NewRowInTheMiddle(benchmark::State& state)
 {
     const int paragraphs = int(state.range(0));
     TBenchTextor& textor = TextOf(paragraphs);
-    TParagraph* paragraph = textor.FirstParagraph();
-    for (int i = 0; i < paragraphs / 2; ++i)
-        paragraph = paragraph->Next();
-    for (auto _ : state) {
-        const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() / 2);
-        const auto start = std::chrono::steady_clock::now();
-        const TTextRange typed = textor.InsertText(at, u"\r\n", nullptr);
-        const auto finish = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(finish - start).count());
-        textor.DeleteRange(typed);
-    }
+    TimeTypingInTheMiddle(state, textor, MiddleParagraph(textor, paragraphs), u"\r\n");
     state.counters["paragraphs"] = double(paragraphs);
     state.counters["keystrokes/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -1,5 +1,7 @@
 #include "elements/genericroot.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <utility>
 
@@ -9,16 +11,6 @@
 #include "markup/knot.h"
 
 namespace {
-
-// Set while the root places its children.
-struct TArranging
-{
-    explicit TArranging(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~TArranging() { m_flag = false; }
-    TArranging(const TArranging&) = delete;
-    TArranging& operator=(const TArranging&) = delete;
-    bool& m_flag;
-};
 
 TElementClasses& KnownClassList()
 {
@@ -68,7 +60,7 @@ void TGenericRoot::ChildBoundsChanged(TVisualElement* child, const QRect& oldRec
     TVisualElement::ChildBoundsChanged(child, oldRect, oldDescent);
     if (m_arranging || child == MessagesSign() || child->BoundsRect().size() == oldRect.size())
         return;
-    const TArranging arranging(m_arranging);
+    const QScopedValueRollback arranging(m_arranging, true);
     bool changed = false, widthChanged = false, heightChanged = false;
     StackChildren(changed, widthChanged, heightChanged);
 }
@@ -77,7 +69,7 @@ void TGenericRoot::Rearrange(bool force, bool& changed, bool& widthChanged, bool
 {
     // Children arranging and being placed tell this element; it stacks them
     // once at the end.
-    const TArranging arranging(m_arranging);
+    const QScopedValueRollback arranging(m_arranging, true);
     TVisualElement::Rearrange(force, changed, widthChanged, heightChanged);
     StackChildren(changed, widthChanged, heightChanged);
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+
+#include <random>
+
+// Paragraphs of about 60 characters of ordinary words, the same for a seed.
+inline QString ParagraphsOfWords(int paragraphs)
+{
+    static const char* const words[] = {
+        "the",    "quick", "brown",   "fox",    "jumps",  "over",    "lazy",   "dog",
+        "and",    "runs",  "through", "a",      "field",  "of",      "tall",   "green",
+        "grass",  "while", "the",     "sun",    "sets",   "behind",  "hills",  "where",
+        "people", "walk",  "slowly",  "home",   "after",  "working", "all",    "day",
+        "in",     "their", "small",   "garden", "making", "bread",   "coffee", "plans"};
+    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+    std::mt19937 random(11);
+    QString text;
+    text.reserve(qsizetype(paragraphs) * 64);
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i > 0)
+            text += QStringLiteral("\r\n");
+        const qsizetype start = text.size();
+        while (text.size() - start < 60) {
+            if (text.size() > start)
+                text += QLatin1Char(' ');
+            text += QLatin1String(words[random() % wordCount]);
+        }
+        text += QLatin1Char('.');
+    }
+    return text;
+}
