@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/node.h"
-#include "foundation/properties/onevalueproperty.h"
-#include "foundation/properties/property.h"
+#include "properties/onevalueproperty.h"
+#include "properties/property.h"
 
 #include <QString>
 

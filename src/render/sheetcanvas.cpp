@@ -1,7 +1,7 @@
 #include "render/sheetcanvas.h"
 
 #include "foundation/error.h"
-#include "foundation/properties/property.h"
+#include "properties/property.h"
 #include "render/devicecontext.h"
 #include "render/sheetsettings.h"
 

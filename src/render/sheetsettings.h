@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/properties/onevalueproperty.h"
-#include "foundation/properties/property.h"
+#include "properties/onevalueproperty.h"
+#include "properties/property.h"
 #include "render/sheettheme.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "foundation/properties/property.h"
+#include "properties/property.h"
 
 #include "markup/knot.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/properties/property.h"
+#include "properties/property.h"
 
 #include <QString>
 #include <QStringList>

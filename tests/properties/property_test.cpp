@@ -1,6 +1,6 @@
-#include "foundation/properties/onevalueproperty.h"
-#include "foundation/properties/property.h"
 #include "markup/knot.h"
+#include "properties/onevalueproperty.h"
+#include "properties/property.h"
 #include "testsupport/qtprinters.h"
 
 #include <gtest/gtest.h>

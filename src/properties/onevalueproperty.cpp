@@ -1,4 +1,4 @@
-#include "foundation/properties/onevalueproperty.h"
+#include "properties/onevalueproperty.h"
 
 #include "markup/knot.h"
 
