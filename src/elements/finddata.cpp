@@ -44,7 +44,7 @@ TVisualElement* SearchSteps(TSheet& sheet, const TFindData& data, bool forward, 
         return nullptr;
     TVisualElement* element = sheet.Focused();
     if (!data.InScope(element)) {
-        element = data.Scope()->FindFocusable(true, forward, data.skipDimmed, data.visibleOnly);
+        element = data.Scope()->FindFocusable(data.FocusSearch(forward));
         mode = TFindStart::FromEdge;
     }
     // An element entered a second time would start from its edge again and

@@ -6,6 +6,18 @@
 class TSheet;
 class TVisualElement;
 
+// What a search for a focusable element looks for: it walks the visual tree
+// horizontally (Left and Right, Tab, Find) or vertically (Up and Down), forward
+// or backward, and may pass over dimmed or hidden elements.
+enum class TFocusAxis : quint8 { Horizontal, Vertical };
+struct TFocusSearch
+{
+    TFocusAxis axis = TFocusAxis::Horizontal;
+    bool forward = true;
+    bool skipDimmed = false;
+    bool visibleOnly = false;
+};
+
 // Where one search step starts inside the element it searches.
 enum class TFindStart : quint8 {
     // After the selection when the selected text itself matches, else at it.
@@ -31,6 +43,11 @@ public:
     // Passed on when the search looks for the next focusable element.
     bool skipDimmed = false;
     bool visibleOnly = false;
+    // The horizontal search for the next focusable element in the direction.
+    TFocusSearch FocusSearch(bool forward) const
+    {
+        return {.forward = forward, .skipDimmed = skipDimmed, .visibleOnly = visibleOnly};
+    }
 
     // Whether text equals the searched text: locale-aware, ignoring case unless
     // case matters.

@@ -377,13 +377,9 @@ void TSheet::AutoScrollTimeout()
 
 // --- input -----------------------------------------------------------------------------------
 
-TVisualElement* TSheet::HitTest(QPoint point, bool includeInMarked, bool includeTransparent) const
+TVisualElement* TSheet::HitTest(QPoint point, THitFlags extra) const
 {
-    THitFlags flags = hfSelf | hfChildren | hfDescendants;
-    if (includeInMarked)
-        flags |= hfInMarked;
-    if (includeTransparent)
-        flags |= hfTransparent;
+    const THitFlags flags = hfSelf | hfChildren | hfDescendants | extra;
     return m_sheetElement->HitTest(point - m_sheetElement->Position(), flags);
 }
 
@@ -394,7 +390,7 @@ void TSheet::MouseDown(QPoint point, TMouseButton button, TShiftState shift, TCl
         m_autoScrollTimer.start();
     TVisualElement* target = m_captured;
     if (!target) {
-        target = HitTest(point, true, false);
+        target = HitTest(point, hfInMarked);
         SetHot(target);
     }
     if (target)
@@ -406,7 +402,7 @@ void TSheet::MouseMove(QPoint point, TShiftState shift)
     m_lastMousePoint = point;
     TVisualElement* target = m_captured;
     if (!target) {
-        target = HitTest(point, true, false);
+        target = HitTest(point, hfInMarked);
         SetHot(target);
     }
     if (target)
@@ -446,7 +442,7 @@ bool TSheet::KeyDown(TKey key, TShiftState shift)
     if (focused->KeyDown(key, shift))
         return true;
 
-    bool horizontal = false;
+    TFocusAxis axis = TFocusAxis::Horizontal;
     bool forward = false;
     switch (key) {
     case TKey::Left:
@@ -455,13 +451,13 @@ bool TSheet::KeyDown(TKey key, TShiftState shift)
     case TKey::Down:
         if (shift & ssShift)
             return false;
-        horizontal = key == TKey::Left || key == TKey::Right;
+        axis =
+            key == TKey::Left || key == TKey::Right ? TFocusAxis::Horizontal : TFocusAxis::Vertical;
         forward = key == TKey::Right || key == TKey::Down;
         break;
     case TKey::Tab:
         if (shift & (ssCtrl | ssAlt))
             return false;
-        horizontal = true;
         forward = !(shift & ssShift);
         break;
     default:
@@ -470,7 +466,7 @@ bool TSheet::KeyDown(TKey key, TShiftState shift)
     // The caret is where the user looks: containers that lay out rows pick the
     // neighbour nearest to it.
     const QPoint from = m_caretKind ? focused->SheetToLocal(m_caretRect.topLeft()) : QPoint();
-    TVisualElement* next = focused->NextFocusable(horizontal, forward, from);
+    TVisualElement* next = focused->NextFocusable(axis, forward, from);
     if (!next)
         return false;
     next->SetFocus(QString(), next->SheetToLocal(focused->LocalToSheet(from)));

@@ -143,7 +143,9 @@ public:
                    TClickKind kind = TClickKind::Single);
     void MouseMove(QPoint point, TShiftState shift);
     void MouseUp(QPoint point, TMouseButton button, TShiftState shift);
-    TVisualElement* HitTest(QPoint point, bool includeInMarked, bool includeTransparent) const;
+    // The sheet element and all its descendants are searched; extra may add
+    // hfInMarked and hfTransparent.
+    TVisualElement* HitTest(QPoint point, THitFlags extra = 0) const;
 
     // --- view ---------------------------------------------------------------------
     bool IsReadOnly() const { return m_readOnly; }

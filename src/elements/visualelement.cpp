@@ -676,36 +676,32 @@ TVisualElement* TVisualElement::FocusParent() const
     return nullptr;
 }
 
-TVisualElement* TVisualElement::FindFocusable(bool horizontal, bool forward, bool skipDimmed,
-                                              bool visibleOnly)
+TVisualElement* TVisualElement::FindFocusable(const TFocusSearch& search)
 {
-    if (visibleOnly && !IsVisible())
+    if (search.visibleOnly && !IsVisible())
         return nullptr;
-    if (IsFocusable() && !(skipDimmed && IsDimmed()))
+    if (IsFocusable() && !(search.skipDimmed && IsDimmed()))
         return this;
-    for (TVisualElement* child = NextVisualChild(nullptr, forward); child;
-         child = NextVisualChild(child, forward))
-        if (TVisualElement* found =
-                child->FindFocusable(horizontal, forward, skipDimmed, visibleOnly))
+    for (TVisualElement* child = NextVisualChild(nullptr, search.forward); child;
+         child = NextVisualChild(child, search.forward))
+        if (TVisualElement* found = child->FindFocusable(search))
             return found;
     return nullptr;
 }
 
-TVisualElement* TVisualElement::NextFocusable(bool horizontal, bool forward, QPoint)
+TVisualElement* TVisualElement::NextFocusable(TFocusAxis axis, bool forward, QPoint)
 {
-    return FocusableOutside(horizontal, forward, false, true);
+    return FocusableOutside({.axis = axis, .forward = forward, .visibleOnly = true});
 }
 
-TVisualElement* TVisualElement::FocusableOutside(bool horizontal, bool forward, bool skipDimmed,
-                                                 bool visibleOnly)
+TVisualElement* TVisualElement::FocusableOutside(const TFocusSearch& search)
 {
     TVisualElement* current = this;
     for (TVisualElement* parent = m_visualParent; parent;
          current = parent, parent = parent->m_visualParent) {
-        for (TVisualElement* sibling = parent->NextVisualChild(current, forward); sibling;
-             sibling = parent->NextVisualChild(sibling, forward))
-            if (TVisualElement* found =
-                    sibling->FindFocusable(horizontal, forward, skipDimmed, visibleOnly))
+        for (TVisualElement* sibling = parent->NextVisualChild(current, search.forward); sibling;
+             sibling = parent->NextVisualChild(sibling, search.forward))
+            if (TVisualElement* found = sibling->FindFocusable(search))
                 return found;
     }
     return nullptr;
@@ -720,13 +716,13 @@ bool TVisualElement::FindNext(TFindStart, const TFindData& data, TVisualElement*
 
 TVisualElement* TVisualElement::NextInSearch(const TFindData& data, bool forward)
 {
-    TVisualElement* next = FocusableOutside(true, forward, data.skipDimmed, data.visibleOnly);
+    TVisualElement* next = FocusableOutside(data.FocusSearch(forward));
     return data.InScope(next) ? next : nullptr;
 }
 
 void TVisualElement::FocusFirst()
 {
-    if (TVisualElement* found = FindFocusable(true, true, false, true))
+    if (TVisualElement* found = FindFocusable({.visibleOnly = true}))
         found->SetFocus(QString(), QPoint());
 }
 

@@ -230,13 +230,12 @@ public:
     // Files dropped on the element; answer true when it took them.
     virtual bool AcceptFiles(const QStringList&) { return false; }
     virtual void FocusFirst();
-    virtual TVisualElement* FindFocusable(bool horizontal, bool forward, bool skipDimmed,
-                                          bool visibleOnly);
+    virtual TVisualElement* FindFocusable(const TFocusSearch& search);
     virtual void GetHint(QString& text) const;
     virtual void GetMaxSize(const TVisualElement* child, QSize& size) const;
     // point is in the element's coordinates; containers that lay out rows may
     // use it to choose the neighbour nearest to it.
-    virtual TVisualElement* NextFocusable(bool horizontal, bool forward, QPoint point);
+    virtual TVisualElement* NextFocusable(TFocusAxis axis, bool forward, QPoint point);
     // One step of Find: searches the element from where mode says and answers
     // whether it found (and selected) a match. Otherwise next is the element to
     // search after it, or nullptr when the search is over. The base finds
@@ -307,8 +306,7 @@ private:
     void SetVisualBits(TVisualState bits, bool on);
     // The first focusable element after this one, searching outward through the
     // visual ancestors.
-    TVisualElement* FocusableOutside(bool horizontal, bool forward, bool skipDimmed,
-                                     bool visibleOnly);
+    TVisualElement* FocusableOutside(const TFocusSearch& search);
     void AssignSheet(TSheet* sheet);
     void UpdateInArrangeRoot();
 

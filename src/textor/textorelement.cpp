@@ -1062,7 +1062,9 @@ protected:
     bool FocusIntoElement(TVisualElement& embedded, TRunDirection direction) override
     {
         TVisualElement* target =
-            embedded.FindFocusable(true, direction == TRunDirection::Forward, true, true);
+            embedded.FindFocusable({.forward = direction == TRunDirection::Forward,
+                                    .skipDimmed = true,
+                                    .visibleOnly = true});
         if (!target)
             return false;
         target->SetFocus(QString(), QPoint());
@@ -1356,9 +1358,9 @@ bool TTextorElement::FindNext(TFindStart mode, const TFindData& data, TVisualEle
     if (m_editor)
         selection = m_editor->SelectionRange();
     const TTextPosition start = TextSearchStart(*m_textor, mode, data, selection, forward);
-    const TTextSearchResult result = SearchText(
-        *m_textor, data, start, forward, [&data](TVisualElement& embedded, bool ahead) {
-            return embedded.FindFocusable(true, ahead, data.skipDimmed, data.visibleOnly);
+    const TTextSearchResult result =
+        SearchText(*m_textor, data, start, forward, [&data](TVisualElement& embedded, bool ahead) {
+            return embedded.FindFocusable(data.FocusSearch(ahead));
         });
     switch (result.kind) {
     case TTextSearchResult::TKind::Found:

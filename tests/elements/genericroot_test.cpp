@@ -77,7 +77,7 @@ TEST(GenericRootOnASheet, PlaceholdersStackAndKeepWithinTheSheetWidth)
 
     // Hit testing finds the placeholder under a point of its own.
     const QPoint inSecond = placeholders[1]->LocalToSheet(QPoint(2, placeholders[1]->Height() / 2));
-    EXPECT_EQ(s.sheet.HitTest(inSecond, false, false), placeholders[1]);
+    EXPECT_EQ(s.sheet.HitTest(inSecond), placeholders[1]);
 }
 
 TEST(GenericRootOnASheet, PaintsFramesAndTextInsideTheSheet)

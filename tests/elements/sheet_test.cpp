@@ -486,7 +486,7 @@ TEST_F(SheetFixture, MessagesSignFloatsBesideTrackedElementsWithProblems)
     sign->GetHint(hint);
     EXPECT_EQ(hint, QStringLiteral("\u2022 bad value"));
     // Transparent: the mouse reaches what lies below.
-    EXPECT_EQ(sheet.HitTest(sign->LocalToSheet(QPoint(1, h / 2 + 1)), true, false), &field);
+    EXPECT_EQ(sheet.HitTest(sign->LocalToSheet(QPoint(1, h / 2 + 1)), hfInMarked), &field);
 
     // Near the top of the sheet it stops a quarter of its height above it.
     field.SetBounds(20, -10, 3, 30, 80);

@@ -42,10 +42,10 @@ TEST_F(VisualTree, HitTestFollowsFlagsAndDrawingOrder)
     }
 
     // The sheet's own hit test starts at the sheet element in sheet coordinates.
-    EXPECT_EQ(sheet.HitTest(QPoint(145, 35), false, false), b1);
-    EXPECT_EQ(sheet.HitTest(QPoint(30, 80), true, false), d);
-    EXPECT_EQ(sheet.HitTest(QPoint(30, 80), true, true), c);
-    EXPECT_EQ(sheet.HitTest(QPoint(390, 290), true, false), &sheet.SheetElement());
+    EXPECT_EQ(sheet.HitTest(QPoint(145, 35)), b1);
+    EXPECT_EQ(sheet.HitTest(QPoint(30, 80), hfInMarked), d);
+    EXPECT_EQ(sheet.HitTest(QPoint(30, 80), hfInMarked | hfTransparent), c);
+    EXPECT_EQ(sheet.HitTest(QPoint(390, 290), hfInMarked), &sheet.SheetElement());
 }
 
 TEST_F(VisualTree, HiddenChildrenAreNotHit)

@@ -92,7 +92,7 @@ struct TSearchText
 
 TVisualElement* FocusableIn(TVisualElement& embedded, bool forward)
 {
-    return embedded.FindFocusable(true, forward, false, false);
+    return embedded.FindFocusable({.forward = forward});
 }
 
 TEST(TextSearch, FindsWithinOneRunInItsDirection)
