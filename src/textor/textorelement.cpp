@@ -409,8 +409,10 @@ void TTextorElement::LoadFrom(TSchemeLoader& loader, TKnot& knot)
         m_textor->BeginUpdate();
         m_textor->Clear();
         ReadContent(loader, *source);
-        // An element at its default wrote nothing.
-        if (m_textor->IsEmpty() && !m_defaultText.isEmpty())
+        // An element at its default wrote nothing to a document. A snapshot
+        // writes every text that is not empty, so there nothing means empty.
+        if (m_textor->IsEmpty() && !m_defaultText.isEmpty() &&
+            loader.Mode() != TFilerMode::Snapshot)
             m_textor->SetText(m_defaultText);
         m_textor->EndUpdate();
     } else {

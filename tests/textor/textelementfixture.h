@@ -92,11 +92,11 @@ struct TTextElementScheme
 
     TElement_TestText& Text() const { return *static_cast<TElement_TestText*>(scheme.Root()); }
 
-    void Load(const QString& markup)
+    void Load(const QString& markup, TFilerMode mode = TFilerMode::Document)
     {
         TKnot knot;
         knot.ParseText(markup);
-        scheme.LoadRoot(Text(), TFilerMode::Document, knot);
+        scheme.LoadRoot(Text(), mode, knot);
         // The sheet element takes the element's new size only when arranged.
         if (sheet)
             sheet->Rearrange(true);

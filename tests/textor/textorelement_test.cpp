@@ -63,6 +63,26 @@ TEST(TextorElement, PlainValueIsNotWrittenAtItsDefault)
     EXPECT_EQ(content.Text().Text(), QStringLiteral("other"));
 }
 
+TEST(TextorElement, ASnapshotKeepsAnEmptiedTextEmpty)
+{
+    for (const bool content : {true, false}) {
+        SCOPED_TRACE(content ? "content" : "plain value");
+        TTextElementScheme s;
+        if (!content)
+            s.Text().SetBehaviour(s.Text().Behaviour() & ~tbContent);
+        s.Text().SetDefaultText(QStringLiteral("abc"));
+        s.Text().SetValue(QString());
+        const QString emptied = s.Saved(TFilerMode::Snapshot);
+        s.Text().SetValue(QStringLiteral("other"));
+        s.Load(emptied, TFilerMode::Snapshot);
+        EXPECT_EQ(s.Text().Text(), QString());
+        // At its default it comes back at its default.
+        s.Text().SetValue(QStringLiteral("abc"));
+        s.Load(s.Saved(TFilerMode::Snapshot), TFilerMode::Snapshot);
+        EXPECT_EQ(s.Text().Text(), QStringLiteral("abc"));
+    }
+}
+
 TEST(TextorElement, UnknownElementInContentKeepsItsMarkup)
 {
     TTextElementScheme s;
