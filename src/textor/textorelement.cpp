@@ -301,6 +301,22 @@ void TTextorElement::EditValue(const QString& text)
         FinishEdit();
 }
 
+TDropDownItem* TTextorElement::FillDropDown(TDropDownItem& root)
+{
+    // A text holding elements matches no entry.
+    if (CountFreeChildElements(1) > 0)
+        return nullptr;
+    return FindItemByText(root, Text());
+}
+
+bool TTextorElement::ChooseItem(TDropDownItem* item)
+{
+    if (!item || IsReadOnly())
+        return false;
+    EditValue(item->Caption());
+    return true;
+}
+
 void TTextorElement::InsertValue(const QString& text, const TTextPosition* at)
 {
     TKnot content(kContentName);
@@ -1274,7 +1290,8 @@ bool TTextorElement::KeyDown(TKey key, TShiftState shift)
     if (m_editor && m_editor->CanEdit() && !(shift & (ssCtrl | ssAlt))) {
         if (key == TKey::Tab && (m_charOptions & tcoTabs))
             return true;
-        if (key == TKey::Enter && (m_charOptions & tcoLineBreaks))
+        // A text with a list opens it on Enter instead.
+        if (key == TKey::Enter && (m_charOptions & tcoLineBreaks) && !HasDropDown())
             return true;
     }
     return TCustomDropDownElement::KeyDown(key, shift);
@@ -1292,6 +1309,9 @@ bool TTextorElement::KeyPress(QChar character)
         FinishEdit();
         return true;
     }
+    // Enter opened or chose in the list: it makes no line break.
+    if (enter && HasDropDown())
+        return true;
     if (!AllowsCharacters() && !enter && !tab)
         return TCustomDropDownElement::KeyPress(character);
     if (m_editor->KeyPress(character, shift))

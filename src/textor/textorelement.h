@@ -93,6 +93,12 @@ public:
     void SetText(const QString& text) override { SetValue(text); }
     // Replaces the whole text through one undoable edit.
     void EditValue(const QString& text);
+    // Adds no entries; pre-selects the entry the text matches (none while the
+    // text holds elements). Descendants add their entries first.
+    TDropDownItem* FillDropDown(TDropDownItem& root) override;
+    // The entry's caption becomes the text through EditValue; refused while
+    // the element is read-only.
+    bool ChooseItem(TDropDownItem* item) override;
     double AsFloat() const;
     qint32 AsInteger() const;
     int LineHeight() const { return m_lineHeight; }

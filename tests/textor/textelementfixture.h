@@ -65,6 +65,17 @@ public:
     {
         classes.push_back(&TElement_Box::Class());
     }
+
+    // The entries of its drop-down list; the text element then picks the one
+    // to pre-select.
+    QStringList listEntries;
+    TDropDownItem* FillDropDown(TDropDownItem& root) override
+    {
+        for (const QString& entry : listEntries)
+            root.List()->AddEntry(nullptr, -1, entry);
+        return TTextorElement::FillDropDown(root);
+    }
+    void SetVisualOptionsForTest(TVisualOptions options) { SetVisualOptions(options); }
 };
 
 inline const TElementClass& TElement_TestText::Class()

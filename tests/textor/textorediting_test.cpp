@@ -2,12 +2,15 @@
 
 #include "foundation/undoredo.h"
 #include "testsupport/qtprinters.h"
+#include "textor/textorclipboard.h"
 #include "textor/textoreditoperation.h"
 #include "textor/textorinteractive.h"
 
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -396,6 +399,114 @@ TEST(TextorEditing, ElementsOnOwnLinesGetBreaksAndTheCaretStaysBehindThem)
     EXPECT_EQ(t.Selection(), At(1, 1));
     t.undo.Undo();
     EXPECT_EQ(t.Text().Text(), QStringLiteral("abcd"));
+}
+
+} // namespace
+
+namespace {
+
+// A text offering font names in its drop-down list, edited on a sheet.
+struct ListedText : EditedText
+{
+    int beeps = 0;
+
+    explicit ListedText(TTextorCharOptions chars = tcoOneLine)
+    {
+        SetBeepHook([this] { ++beeps; });
+        Text().SetCharOptions(chars);
+        Text().listEntries = {QStringLiteral("Courier"), QStringLiteral("Arial"),
+                              QStringLiteral("Arial Black")};
+        Text().SetVisualOptionsForTest(Text().VisualOptions() | voDropDown);
+    }
+    ~ListedText() { SetBeepHook({}); }
+
+    QString Preselected() const
+    {
+        TDropDownList* list = Text().DropDownList();
+        return list && list->Selected() ? list->Selected()->Caption() : QString();
+    }
+};
+
+TEST(TextorEditing, TheListPreselectsTheEntryTheTextMatches)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        TVisualOptions extraOptions;
+        bool withElement;
+        const char* preselected;
+    } cases[] = {
+        {"a prefix ignoring case", "ar", 0, false, "Arial"},
+        {"an equal text", "Arial Black", 0, false, "Arial Black"},
+        {"case-sensitive entries: the first one", "ar", voCaseSensitiveItems, false, "Courier"},
+        {"an empty text: the first one", "", 0, false, "Courier"},
+        {"a text holding an element: the first one", "Ar", 0, true, "Courier"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListedText t;
+        t.Text().SetVisualOptionsForTest(t.Text().VisualOptions() | c.extraOptions);
+        t.Type(QString::fromUtf8(c.text));
+        if (c.withElement)
+            t.Text().InsertNewElement(TElement_Box::Class(), nullptr);
+        t.Text().OpenDropDown();
+        EXPECT_EQ(t.Preselected(), QString::fromUtf8(c.preselected));
+    }
+}
+
+TEST(TextorEditing, ChoosingAnEntrySetsTheTextAsOneUndoableEdit)
+{
+    ListedText t;
+    t.Type(QStringLiteral("ar"));
+    t.Press(TKey::Enter);
+    ASSERT_EQ(t.Preselected(), QStringLiteral("Arial"));
+    const int steps = t.undo.UndoCount();
+    t.Press(TKey::Enter);
+    EXPECT_EQ(t.beeps, 0);
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("Arial"));
+    EXPECT_EQ(t.undo.UndoCount(), steps + 1);
+    EXPECT_EQ(t.Selection(), At(0, 5));
+
+    // Undo brings the old text back selected, redo the choice with the caret after it.
+    t.undo.Undo();
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("ar"));
+    EXPECT_EQ(t.Selection(), (TTextIndexRange{{0, 0}, {0, 2}}));
+    t.undo.Redo();
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("Arial"));
+    EXPECT_EQ(t.Selection(), At(0, 5));
+    const QString saved = ContentOf(t);
+    TTextElementScheme reloaded;
+    reloaded.Load(saved);
+    EXPECT_EQ(reloaded.Text().Text(), QStringLiteral("Arial"));
+}
+
+TEST(TextorEditing, AReadOnlyTextRefusesTheChoiceWithABeep)
+{
+    ListedText t;
+    t.Type(QStringLiteral("ar"));
+    t.Text().SetVisualOptionsForTest(t.Text().VisualOptions() | voReadOnly);
+    t.Press(TKey::Enter);
+    ASSERT_NE(t.Text().DropDownList(), nullptr);
+    t.Press(TKey::Enter);
+    EXPECT_EQ(t.beeps, 1);
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("ar"));
+}
+
+TEST(TextorEditing, EnterInAMultiLineTextWithAListOpensItInsteadOfBreakingTheLine)
+{
+    ListedText t(tcoAnyText);
+    t.Type(QStringLiteral("ar"));
+    t.Press(TKey::Enter);
+    t.sheet->KeyPress(u'\r');
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("ar"));
+    EXPECT_NE(t.sheet->DropDown(), nullptr);
+    // The second Enter chooses; its character makes no break either.
+    t.Press(TKey::Enter);
+    t.sheet->KeyPress(u'\r');
+    EXPECT_EQ(t.Text().Text(), QStringLiteral("Arial"));
+    EXPECT_EQ(t.Text().Textor().ParagraphCount(), 1);
+    EXPECT_EQ(t.sheet->Focused(), &t.Text());
 }
 
 } // namespace
