@@ -4,10 +4,12 @@
 // (PositionAt, RowAt) on a laid-out text.
 #include "benchtext.h"
 #include "guibenchmarkmain.h"
+#include "render/textmeasurer.h"
 #include "textor/textor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -22,10 +24,7 @@ constexpr int kLayoutParagraphs = 10000;
 class TBenchTextor : public TTextor
 {
 public:
-    TBenchTextor()
-        : m_attributes(TRichTextAttributes::Make(QStringLiteral("DejaVu Sans"), 10))
-    {
-    }
+    TBenchTextor() : m_attributes(TRichTextAttributes::Make(QStringLiteral("DejaVu Sans"), 10)) {}
 
     // Held once here: the default is asked for with every portion measured.
     TTextAttributesRef DefaultTextAttributes() const override { return m_attributes; }
@@ -80,18 +79,32 @@ TParagraph* MiddleParagraph(TTextor& textor, int paragraphs)
 }
 
 // Types typed into the middle of paragraph, timing only the insertion and its
-// layout; taking it out again afterwards keeps every keystroke the same.
+// layout; taking it out again afterwards keeps every keystroke the same. The
+// slowest keystrokes are what a user feels, so the 99th percentile is
+// reported beside the mean.
 void TimeTypingInTheMiddle(benchmark::State& state, TTextor& textor, TParagraph* paragraph,
                            QStringView typed)
 {
+    std::vector<double> seconds;
+    const qint64 shapedBefore = TTextMeasurer::ShapingCount();
     for (auto _ : state) {
         const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() / 2);
         const auto start = std::chrono::steady_clock::now();
         const TTextRange range = textor.InsertText(at, typed, nullptr);
         const auto finish = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(finish - start).count());
+        const double elapsed = std::chrono::duration<double>(finish - start).count();
+        state.SetIterationTime(elapsed);
+        seconds.push_back(elapsed);
         textor.DeleteRange(range);
     }
+    if (seconds.empty())
+        return;
+    // Words shaped anew per keystroke (typing and taking it out again).
+    state.counters["shapings"] =
+        double(TTextMeasurer::ShapingCount() - shapedBefore) / double(seconds.size());
+    std::sort(seconds.begin(), seconds.end());
+    const size_t p99 = std::min(seconds.size() - 1, seconds.size() * 99 / 100);
+    state.counters["p99_us"] = seconds[p99] * 1e6;
 }
 
 // One character typed in the middle of paragraph N/2 and the layout pass it
@@ -114,13 +127,15 @@ BENCHMARK(BM_KeystrokeInTheMiddle)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// One character typed in the middle of a paragraph of about 1,000 characters
-// in one run (about a dozen rows), between short paragraphs: the long
-// paragraph is wrapped again row by row. Only the keystroke is timed.
+// One character typed in the middle of a paragraph of N characters in one run
+// (about a row per hundred), between short paragraphs: the long paragraph is
+// wrapped again. Only the keystroke is timed; its cost should not follow N.
 void BM_KeystrokeInALongParagraph(benchmark::State& state)
 {
-    QString words = ParagraphsOfWords(16);
+    const int characters = int(state.range(0));
+    QString words = ParagraphsOfWords(characters / 64 + 1);
     words.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    words.truncate(characters);
     TBenchTextor textor;
     textor.SetText(ParagraphsOfWords(2) + QStringLiteral("\r\n") + words + QStringLiteral("\r\n") +
                    ParagraphsOfWords(2));
@@ -132,7 +147,11 @@ void BM_KeystrokeInALongParagraph(benchmark::State& state)
     state.counters["characters"] = double(paragraph->Length());
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_KeystrokeInALongParagraph)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeInALongParagraph)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // A paragraph break typed in the middle of paragraph N/2: the split paragraph
 // and the new one are laid out, and every later paragraph moves down by the

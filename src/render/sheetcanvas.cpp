@@ -4,6 +4,7 @@
 #include "properties/property.h"
 #include "render/devicecontext.h"
 #include "render/sheetsettings.h"
+#include "render/textmeasurer.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -247,13 +248,6 @@ QPainter& TCustomSheetCanvas::PaintPainter()
     return *m_painter;
 }
 
-QPainter& TCustomSheetCanvas::DeviceContext()
-{
-    // A text layout may select its own font.
-    m_paintFont = TCanvasFont::None;
-    return PaintPainter();
-}
-
 void TCustomSheetCanvas::DrawCaret(TCaretKind kind, const QRect& rect)
 {
     if (kind == TCaretKind::None || rect.isEmpty())
@@ -301,6 +295,27 @@ void TCustomSheetCanvas::TextOutFixed(int x, int y, const QString& text, TColor 
 void TCustomSheetCanvas::TextOutValue(int x, int y, const QString& text, TColor color)
 {
     TextOut(TCanvasFont::Value, x, y, text, ResolveColor(color));
+}
+
+void TCustomSheetCanvas::DrawText(TTextMeasurer& measurer, int x, int baseline, QStringView text,
+                                  TColor color)
+{
+    if (text.isEmpty())
+        return;
+    QPainter& painter = PaintPainter();
+    painter.setFont(measurer.Font());
+    // The canvas's own fonts are selected again on their next use.
+    m_paintFont = TCanvasFont::None;
+    painter.setPen(ResolveColor(color));
+    painter.setBackgroundMode(Qt::TransparentMode);
+    // Spaces leave no ink unless a line runs through or under them.
+    const bool drawsSpaces = measurer.Font().underline() || measurer.Font().strikeOut();
+    qint64 advance = 0;
+    TTextMeasurer::ForEachSegment(text, [&](QStringView segment, qsizetype) {
+        if (drawsSpaces || segment[0] != u' ')
+            painter.drawText(QPointF(x + qreal(advance) / 64, baseline), segment.toString());
+        advance += measurer.Advance(segment);
+    });
 }
 
 void TCustomSheetCanvas::TextOutCaption(int x, int y, const QString& text)

@@ -14,12 +14,14 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <memory>
 #include <optional>
 
 class QPaintDevice;
+class TTextMeasurer;
 class TSheetSettings;
 
 // The colour value that means "no colour" (no outline, no fill).
@@ -93,10 +95,6 @@ public:
     // Whether rect (current coordinates) meets the clip.
     bool IsVisible(const QRect& rect) const;
 
-    // The painter of the paint picture, set up for the current coordinates, for
-    // text layouts that draw themselves. Only during a paint.
-    QPainter& DeviceContext();
-
     void DrawCaret(TCaretKind kind, const QRect& rect);
 
     // --- Drawing ---
@@ -105,6 +103,10 @@ public:
     // Texts with their top-left at (x, y).
     void TextOutFixed(int x, int y, const QString& text, TColor color);
     void TextOutValue(int x, int y, const QString& text, TColor color);
+    // Text in the measurer's font starting at x on baseline, each segment drawn
+    // where the measurer places it, so that the drawn text is exactly as wide
+    // as the layout measured it. The background stays as it is.
+    void DrawText(TTextMeasurer& measurer, int x, int baseline, QStringView text, TColor color);
     // In the caption font's colour, over a shadow in its second colour one pixel
     // right and down when the theme gives one.
     void TextOutCaption(int x, int y, const QString& text);

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QThread>
 #include <QtMath>
 
@@ -358,6 +357,7 @@ void TRichTextAttributes::Assign(const TAttributes& source)
     std::lock_guard ownGuard(m_fontLock);
     m_metrics = rich->m_metrics;
     m_font = QFont();
+    m_measurer.reset();
     m_realized.store(false, std::memory_order_release);
 }
 
@@ -447,6 +447,7 @@ void TRichTextAttributes::DropFont()
     std::lock_guard guard(m_fontLock);
     m_font = QFont();
     m_metrics = TMetrics();
+    m_measurer.reset();
     m_realized.store(false, std::memory_order_release);
 }
 
@@ -494,16 +495,21 @@ QFont TRichTextAttributes::Font() const
     return m_font;
 }
 
-QFont TRichTextAttributes::SelectFont(QPainter& painter) const
+TTextMeasurer& TRichTextAttributes::Measurer() const
 {
-    QFont previous = painter.font();
-    painter.setFont(Font());
-    return previous;
+    Q_ASSERT(OnMainThread());
+    if (!m_measurer)
+        m_measurer = std::make_unique<TTextMeasurer>(Font());
+    return *m_measurer;
 }
 
-void TRichTextAttributes::RestoreFont(QPainter& painter, const QFont& previous)
+qint64 TRichTextAttributes::Advance(QStringView chars) const
 {
-    painter.setFont(previous);
+    if (HasControlCharacters(chars))
+        return Advance(DisplayedText(chars));
+    if (!OnMainThread())
+        return TTextMeasurer::UncachedAdvance(Font(), chars);
+    return Measurer().Advance(chars);
 }
 
 int TRichTextAttributes::CachedMetric(int TMetrics::*metric, bool (*known)(int)) const
@@ -537,13 +543,7 @@ int TRichTextAttributes::TabWidth() const
 
 int TRichTextAttributes::TextWidth(QStringView chars) const
 {
-    if (chars.isEmpty())
-        return 0;
-    const QFont font = Font();
-    const TDeviceContextManager& manager = TDeviceContextManager::Instance();
-    if (HasControlCharacters(chars))
-        return manager.TextWidth(font, DisplayedText(chars));
-    return manager.TextWidth(font, chars);
+    return TTextMeasurer::ToPixels(Advance(chars));
 }
 
 void TRichTextAttributes::PaintBackground(TSheetCanvas& canvas, TPaintFlags, TTextPaintFlags,
@@ -567,21 +567,13 @@ int TRichTextAttributes::PaintText(TSheetCanvas& canvas, TPaintFlags state, TTex
                                    const QRect& rowRect) const
 {
     const QString text = DisplayedText(chars);
-    // Measured on the measuring device, which has the picture's resolution, so
-    // the painted width is the one layout computed.
+    // The measurer gives painting the widths layout computed, and places the
+    // words where layout expects them.
     const int width = TextWidth(text);
     const QRect rect(x, rowRect.top(), width, rowRect.height());
     PaintBackground(canvas, state, flags, rect, rowRect);
-    if (!text.isEmpty()) {
-        QPainter& painter = canvas.DeviceContext();
-        painter.save();
-        painter.setFont(Font());
-        painter.setPen(ResolveColor(m_color));
-        painter.setBackgroundMode(Qt::TransparentMode);
-        // The glyphs' top is at baseline - Ascent(); Qt places text by its baseline.
-        painter.drawText(QPointF(x, baseline), text);
-        painter.restore();
-    }
+    // The glyphs' top is at baseline - Ascent(); Qt places text by its baseline.
+    canvas.DrawText(Measurer(), x, baseline, text, m_color);
     if (flags & tpfSelected)
         canvas.SelectRect(rect, !(flags & tpfUnfocused));
     return width;

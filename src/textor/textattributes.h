@@ -3,6 +3,7 @@
 #include "elements/visualelement.h"
 #include "markup/colortext.h"
 #include "render/devicecontext.h"
+#include "render/textmeasurer.h"
 
 #include <QFont>
 #include <QRect>
@@ -16,7 +17,6 @@
 #include <type_traits>
 #include <utility>
 
-class QPainter;
 class TAttributes;
 class TSheetCanvas;
 
@@ -312,9 +312,6 @@ public:
     // get a font of their own each time, because copies of a QFont must not be
     // used on two threads at once.
     QFont Font() const;
-    // Selects the font into painter and answers the font it had before.
-    QFont SelectFont(QPainter& painter) const;
-    static void RestoreFont(QPainter& painter, const QFont& previous);
     // Whether the font is realized now (for tests of the cache).
     bool HasRealizedFont() const;
 
@@ -339,6 +336,10 @@ private:
     };
 
     const TMetrics& RealizedMetrics() const;
+    // The main thread's measurer of the realized font, made on first use.
+    TTextMeasurer& Measurer() const;
+    // In 1/64 pixel; chars are measured as they are displayed.
+    qint64 Advance(QStringView chars) const;
     QFont CreatePrivateFont() const;
     int CachedMetric(int TMetrics::*metric, bool (*known)(int)) const;
     void DropFont();
@@ -357,6 +358,10 @@ private:
     mutable std::atomic<bool> m_realized{false};
     mutable QFont m_font;
     mutable TMetrics m_metrics;
+    // Remembers the advance of every word measured, on the main thread only
+    // (other threads measure without it and get the same numbers). Dropped
+    // with the font.
+    mutable std::unique_ptr<TTextMeasurer> m_measurer;
 };
 
 // The paragraph attributes the system instantiates: background band, indents
