@@ -38,12 +38,12 @@ void TFormPlace::Restore()
     // Restoring only looks: a window never stored leaves no empty knot behind.
     if (TKnot* knot = FindPlaceKnot()) {
         TWidgetPlacement placement(m_window);
-        knot->ReadWindowPlacement(placement);
+        ReadWindowPlacement(*knot, placement);
     }
 }
 
 void TFormPlace::Store()
 {
     TWidgetPlacement placement(m_window);
-    GetPlaceKnot()->WriteWindowPlacement(placement);
+    WriteWindowPlacement(*GetPlaceKnot(), placement);
 }

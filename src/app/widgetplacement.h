@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markup/windowplacement.h"
+#include "app/windowplacement.h"
 
 class QWidget;
 

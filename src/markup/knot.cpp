@@ -5,7 +5,6 @@
 #include "foundation/intrusivelist.h"
 #include "markup/knotreader.h"
 #include "markup/knotwriter.h"
-#include "markup/windowplacement.h"
 
 #include <QFile>
 
@@ -462,52 +461,6 @@ void TKnot::WriteStream(const QString& name, const QByteArray& data)
 void TKnot::WriteStreamRef(const QString& name, const QByteArray* data)
 {
     AttributeForWrite(name)->SetStreamRef(data);
-}
-
-// --- TKnot: window placement ------------------------------------------------
-
-void TKnot::WriteWindowPlacement(const TWindowPlacementTarget& window)
-{
-    if (window.IsResizableWithMaximize()) {
-        WriteBool(QStringLiteral("Maximized"), window.IsMaximized());
-        if (window.IsMaximized())
-            return;
-    }
-    const QRect bounds = window.Bounds();
-    WriteInteger(QStringLiteral("Left"), bounds.left());
-    WriteInteger(QStringLiteral("Top"), bounds.top());
-    if (window.RemembersSize()) {
-        WriteInteger(QStringLiteral("Width"), bounds.width());
-        WriteInteger(QStringLiteral("Height"), bounds.height());
-    }
-}
-
-void TKnot::ReadWindowPlacement(TWindowPlacementTarget& window)
-{
-    if (window.IsResizableWithMaximize() && ReadBool(u"Maximized", false)) {
-        window.ShowMaximized();
-        return;
-    }
-    if (!HasAttribute(u"Left"))
-        return;
-    window.SetPlacedByProgram();
-    QRect bounds = window.Bounds();
-    if (window.RemembersSize()) {
-        bounds.setWidth(ReadInteger(u"Width", bounds.width()));
-        bounds.setHeight(ReadInteger(u"Height", bounds.height()));
-    }
-    // A stored position counts only while the window stays on the desktop. Checked
-    // here rather than through ReadInteger's range, which reads an empty range
-    // (a window exactly as wide as the desktop) as "no range at all".
-    const QSize desktop = window.DesktopSize();
-    auto onDesktop = [this](QStringView name, int current, int room) {
-        const int value = ReadInteger(name, current);
-        return value < 0 || value > room ? current : value;
-    };
-    const int left = onDesktop(u"Left", bounds.left(), desktop.width() - bounds.width());
-    const int top = onDesktop(u"Top", bounds.top(), desktop.height() - bounds.height());
-    bounds.moveTo(left, top);
-    window.SetBounds(bounds);
 }
 
 // --- TKnot: text and files --------------------------------------------------

@@ -10,7 +10,6 @@
 
 class QIODevice;
 class TKnot;
-class TWindowPlacementTarget;
 
 // Knot options. Tree options are the same on every knot of one tree; own options
 // belong to one knot; the effective options of a knot are both together.
@@ -151,9 +150,6 @@ public:
     void WriteBool(const QString& name, bool value);
     void WriteStream(const QString& name, const QByteArray& data);
     void WriteStreamRef(const QString& name, const QByteArray* data);
-
-    void WriteWindowPlacement(const TWindowPlacementTarget& window);
-    void ReadWindowPlacement(TWindowPlacementTarget& window);
 
     // Text and files. LoadFromFile throws TError when the file cannot be read.
     void LoadFromFile(const QString& fileName);

@@ -1,7 +1,6 @@
 #include "markup/knot.h"
 #include "foundation/error.h"
 #include "knotdump.h"
-#include "markup/windowplacement.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -214,89 +213,6 @@ TEST(Knot, DestroyingAnAttributeUnlinksIt)
     delete knot.FindAttribute(u"a");
     knot.WriteInteger(QStringLiteral("d"), 4);
     EXPECT_EQ(DumpKnot(knot), "k b=\"2\" d=\"4\"");
-}
-
-// A window without widgets, for the placement rules.
-class FakeWindow : public TWindowPlacementTarget
-{
-public:
-    TBorder border = TBorder::Sizeable;
-    bool maximizeButton = true;
-    bool maximized = false;
-    bool placedByProgram = false;
-    QRect bounds{10, 20, 300, 200};
-
-    TBorder Border() const override { return border; }
-    bool HasMaximizeButton() const override { return maximizeButton; }
-    bool IsMaximized() const override { return maximized; }
-    QRect Bounds() const override { return bounds; }
-    QSize DesktopSize() const override { return {1000, 800}; }
-    void ShowMaximized() override { maximized = true; }
-    void SetPlacedByProgram() override { placedByProgram = true; }
-    void SetBounds(const QRect& r) override { bounds = r; }
-};
-
-TEST(Knot, WindowPlacementFollowsBorderAndMaximizeRules)
-{
-    struct Case
-    {
-        const char* name;
-        TWindowPlacementTarget::TBorder border;
-        bool maximizeButton;
-        bool maximized;
-        const char* written;
-    } cases[] = {
-        {"maximized", TWindowPlacementTarget::TBorder::Sizeable, true, true, "w Maximized=\"1\""},
-        {"normal", TWindowPlacementTarget::TBorder::Sizeable, true, false,
-         "w Maximized=\"0\" Left=\"10\" Top=\"20\" Width=\"300\" Height=\"200\""},
-        {"dialog", TWindowPlacementTarget::TBorder::Dialog, false, false, "w Left=\"10\" Top=\"20\""},
-        {"tool", TWindowPlacementTarget::TBorder::SizeableToolWindow, false, false,
-         "w Left=\"10\" Top=\"20\" Width=\"300\" Height=\"200\""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeWindow window;
-        window.border = c.border;
-        window.maximizeButton = c.maximizeButton;
-        window.maximized = c.maximized;
-        TKnot knot(QStringLiteral("w"));
-        knot.WriteWindowPlacement(window);
-        EXPECT_EQ(DumpKnot(knot), c.written);
-
-        FakeWindow restored;
-        restored.border = c.border;
-        restored.maximizeButton = c.maximizeButton;
-        restored.bounds = QRect(0, 0, 50, 50);
-        knot.ReadWindowPlacement(restored);
-        EXPECT_EQ(restored.maximized, c.maximized);
-        if (!c.maximized) {
-            EXPECT_TRUE(restored.placedByProgram);
-            EXPECT_EQ(restored.bounds.topLeft(), QPoint(10, 20));
-        }
-    }
-}
-
-TEST(Knot, WindowPlacementKeepsTheWindowOnTheDesktop)
-{
-    FakeWindow window;
-    auto knotHolder = Parsed("<w Left=\"900\" Top=\"-5\" Width=\"300\" Height=\"200\"/>");
-    TKnot& knot = *knotHolder;
-    knot.ReadWindowPlacement(window);
-    EXPECT_EQ(window.bounds, QRect(10, 20, 300, 200)); // out of range: current values stay
-
-    FakeWindow asWideAsTheDesktop;
-    asWideAsTheDesktop.bounds = QRect(0, 0, 1000, 800);
-    TKnot offscreen(QStringLiteral("w"));
-    offscreen.WriteInteger(QStringLiteral("Left"), 5000);
-    offscreen.WriteInteger(QStringLiteral("Top"), 0);
-    asWideAsTheDesktop.maximizeButton = false;
-    offscreen.ReadWindowPlacement(asWideAsTheDesktop);
-    EXPECT_EQ(asWideAsTheDesktop.bounds.topLeft(), QPoint(0, 0));
-
-    FakeWindow untouched;
-    TKnot nothing(QStringLiteral("w"));
-    nothing.ReadWindowPlacement(untouched);
-    EXPECT_FALSE(untouched.placedByProgram);
 }
 
 TEST(Knot, FilesRoundTripAndMissingFilesRaise)

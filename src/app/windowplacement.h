@@ -3,9 +3,11 @@
 #include <QRect>
 #include <QSize>
 
-// What the knot needs to know of a top-level window to remember and restore its
-// place. The application layer adapts its widgets to it; the markup layer stays
-// free of widgets.
+class TKnot;
+
+// What remembering and restoring the place of a top-level window needs to know
+// of it. The widgets adapt to it, so the placement rules can be tested without
+// any window.
 class TWindowPlacementTarget
 {
 public:
@@ -36,3 +38,12 @@ public:
                border == TBorder::SizeableToolWindow;
     }
 };
+
+// Writes the place of the window as attributes of knot: "Maximized" for a
+// resizable window with a maximize button (and nothing else while it is
+// maximized), otherwise "Left" and "Top", and "Width" and "Height" for windows
+// whose size the user chooses.
+void WriteWindowPlacement(TKnot& knot, const TWindowPlacementTarget& window);
+// Restores what WriteWindowPlacement wrote; a position that would put the window
+// off the desktop is ignored, and a knot without "Left" leaves the window alone.
+void ReadWindowPlacement(TKnot& knot, TWindowPlacementTarget& window);
