@@ -1,6 +1,7 @@
 #include "render/sheettheme.h"
 
 #include "foundation/error.h"
+#include "foundation/filebytes.h"
 #include "markup/knot.h"
 #include "platform/filesystem.h"
 
@@ -83,20 +84,6 @@ QMargins ScaledMargins(QMargins margins, int percent)
 TColor OpaqueColor(QRgb pixel)
 {
     return MakeColor(quint8(qRed(pixel)), quint8(qGreen(pixel)), quint8(qBlue(pixel)));
-}
-
-QByteArray ReadWholeFile(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists())
-            throw TError(FileNotFoundText(fileName));
-        throw TError(file.errorString());
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TError(file.errorString());
-    return bytes;
 }
 
 // A theme name is a file name without extension in a themes folder, never a path.
@@ -215,7 +202,7 @@ void TSheetTheme::LoadBuiltIn(const TFontFamilyLookup& families)
 void TSheetTheme::LoadFromFiles(const QString& infoFile, const QString& pictureFile,
                                 const TFontFamilyLookup& families)
 {
-    const QByteArray info = ReadWholeFile(infoFile);
+    const QByteArray info = ReadFileBytes(infoFile);
     TUniversalImage picture;
     picture.LoadFromFile(pictureFile);
     Load(info, picture, families);

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+const QString kContentName = QStringLiteral("WeaverContent");
+
 namespace {
 
 const QString kCharsName = QStringLiteral("Chars");

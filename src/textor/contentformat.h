@@ -12,6 +12,10 @@ class TVisualElement;
 // "Value", and "Data" for a run's data tag), "Br" paragraph breaks and the
 // knots of embedded elements, in text order.
 
+// The name of the root knot of content that travels on its own: on the
+// clipboard, in the undo records of text edits, in a whole value set at once.
+extern const QString kContentName;
+
 // Whether "Br" knots are written and read. Generator records of elements that
 // hold no characters leave them out.
 enum class TContentBreaks : quint8 { Keep, Drop };

@@ -2,18 +2,17 @@
 
 #include "elements/schemefiler.h"
 #include "markup/knot.h"
+#include "platform/clipboard.h"
 #include "textor/contentformat.h"
 #include "textor/paragraph.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
+
+#include <memory>
 
 const QString kContentMimeType = QStringLiteral("application/x-tessel-content");
 
 namespace {
-
-const QString kContentName = QStringLiteral("WeaverContent");
 
 // The content knot of a plain text: one run, split again into paragraphs and
 // tabs by the textor as the element's options say.
@@ -75,12 +74,12 @@ QString RangeAsPlainText(const TTextorElement& element, const TTextRange& range)
 
 void CopyRange(TTextorElement& element, const TTextRange& range)
 {
-    QGuiApplication::clipboard()->setMimeData(ContentMimeData(element, range));
+    SetClipboardData(std::unique_ptr<QMimeData>(ContentMimeData(element, range)));
 }
 
 void CopyRangeAsText(TTextorElement& element, const TTextRange& range)
 {
-    QGuiApplication::clipboard()->setText(RangeAsPlainText(element, range));
+    SetClipboardText(RangeAsPlainText(element, range));
 }
 
 bool PasteMimeData(TTextorElement& element, const QMimeData& data, TReplaceKind kind,
@@ -125,6 +124,6 @@ bool PasteMimeData(TTextorElement& element, const QMimeData& data, TReplaceKind 
 
 bool PasteFromClipboard(TTextorElement& element, TReplaceKind kind, const TTextRange* range)
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QMimeData* data = ClipboardData();
     return data && PasteMimeData(element, *data, kind, range);
 }

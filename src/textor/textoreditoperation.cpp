@@ -3,6 +3,7 @@
 #include "elements/schemefiler.h"
 #include "elements/sheet.h"
 #include "markup/knot.h"
+#include "textor/contentformat.h"
 #include "textor/paragraph.h"
 #include "textor/textorelement.h"
 #include "textor/textorinteractive.h"
@@ -10,8 +11,6 @@
 #include <typeinfo>
 
 namespace {
-
-const QString kContentName = QStringLiteral("WeaverContent");
 
 // The brackets every run of an edit holds: the scheme's checks wait, and the
 // textor reports one change and lays out once.

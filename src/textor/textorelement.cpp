@@ -27,7 +27,6 @@
 namespace {
 
 const QString kValueName = QStringLiteral("Value");
-const QString kContentName = QStringLiteral("WeaverContent");
 const QString kFloatingName = QStringLiteral("Floating");
 const QString kBreakName = QStringLiteral("Br");
 
