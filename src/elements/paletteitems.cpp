@@ -321,24 +321,8 @@ void RunOfferedItem(const TPaletteOffer& offer, TSchemePaletteItem& item, const 
 
     TSheet* sheet = item.HasOption(poNoUpdateBracket) ? nullptr : offer.element->Sheet();
     TScheme* scheme = offer.element->Scheme();
-    // The brackets close also when an element's execution throws, so that the
-    // undo stack and the sheet are not left inside a group.
-    struct Brackets
-    {
-        TSheet* sheet;
-        TScheme* scheme;
-        ~Brackets()
-        {
-            if (scheme)
-                scheme->EndOperationGroup();
-            if (sheet)
-                sheet->EndUpdate();
-        }
-    } brackets{sheet, scheme};
-    if (sheet)
-        sheet->BeginUpdate();
-    if (scheme)
-        scheme->BeginOperationGroup(0, QString());
+    const TSheetUpdate update(sheet);
+    const TSchemeOperationGroup group(scheme, 0, QString());
     if (subItem)
         subItem->ExecuteSubOnList(offer.marked, *subChoice);
     else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "elements/element.h"
+#include "foundation/bracket.h"
 #include "foundation/itfobject.h"
 
 #include <QHash>
@@ -125,7 +126,14 @@ private:
     void* m_owner = nullptr;
 };
 
+// The scheme's brackets, each for one scope.
+using TSchemeUpdate = TBracket<&TScheme::BeginUpdate, &TScheme::EndUpdate>;
+using TSchemeLoading = TBracket<&TScheme::BeginLoading, &TScheme::EndLoading>;
+using TSchemeMessages = TBracket<&TScheme::BeginMessages, &TScheme::EndMessages>;
+using TSchemeOperationGroup = TBracket<&TScheme::BeginOperationGroup, &TScheme::EndOperationGroup>;
+
 // The text of an element whose content is one text, such as the code-mode root.
+
 class ITextElement
 {
 public:

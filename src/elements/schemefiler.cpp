@@ -45,6 +45,14 @@ QString FormatVersionText(int version)
     return QStringLiteral("%1.%2").arg(version / 1000).arg(minor);
 }
 
+struct TSchemeLoader::TBrackets
+{
+    explicit TBrackets(TScheme* scheme) : update(scheme), loading(scheme) {}
+    // Closed in reverse: loading ends before the update runs the queued checks.
+    const TSchemeUpdate update;
+    const TSchemeLoading loading;
+};
+
 TSchemeLoader::TSchemeLoader(TScheme* scheme, TElementMessages* messageSink, TKnot* knot,
                              TFilerOptions options, TFilerMode mode)
     : TSchemeFiler(knot, mode, options), m_scheme(scheme), m_messageSink(messageSink)
@@ -52,10 +60,7 @@ TSchemeLoader::TSchemeLoader(TScheme* scheme, TElementMessages* messageSink, TKn
     const TKnotParam* version = Knot().FindAttribute(u"FormatVersion");
     const QString versionText = version ? Knot().ReadString(u"FormatVersion") : QString();
     m_formatVersion = ParseFormatVersion(version ? &versionText : nullptr);
-    if (m_scheme) {
-        m_scheme->BeginUpdate();
-        m_scheme->BeginLoading();
-    }
+    m_brackets = std::make_unique<TBrackets>(m_scheme);
     if (m_messageSink) {
         if (Knot().IsCorrupt())
             m_messageSink->AddText(TMessageLevel::Warning, LoadString(2327));
@@ -85,20 +90,9 @@ void TSchemeLoader::Finish()
     if (m_finished)
         return;
     m_finished = true;
-    // The bracket closes and the report is made however the calls end.
-    struct CloseBracket
     {
-        TSchemeLoader* loader;
-        ~CloseBracket()
-        {
-            if (loader->m_scheme) {
-                loader->m_scheme->EndLoading();
-                loader->m_scheme->EndUpdate();
-            }
-        }
-    };
-    {
-        CloseBracket close{this};
+        // The brackets close however the calls end.
+        const std::unique_ptr<TBrackets> brackets = std::move(m_brackets);
         // Calls may register further calls; those run too, in order.
         for (size_t i = 0; i < m_afterLoad.size(); ++i) {
             PendingCall call = m_afterLoad[i];

@@ -74,9 +74,13 @@ private:
         AfterLoad callback;
         TElement* element;
     };
+    // The scheme's update and loading brackets, open from construction until
+    // Finish has run the calls after loading.
+    struct TBrackets;
     void ReportUnread();
 
     TScheme* m_scheme;
+    std::unique_ptr<TBrackets> m_brackets;
     TElementMessages* m_messageSink;
     int m_formatVersion = kFormatVersion;
     std::vector<PendingCall> m_afterLoad;

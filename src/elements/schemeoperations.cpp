@@ -64,23 +64,23 @@ void CloseMessages(TScheme* scheme, bool& open)
 
 // The element's sheet update bracket for one scope, also when it is left by an
 // exception.
-class TSheetUpdate
+class THookedSheetUpdate
 {
 public:
-    explicit TSheetUpdate(TElement& element) : m_element(element)
+    explicit THookedSheetUpdate(TElement& element) : m_element(element)
     {
         if (SheetHooks().sheetUpdate) {
             SheetHooks().sheetUpdate(m_element, true);
             m_open = true;
         }
     }
-    ~TSheetUpdate()
+    ~THookedSheetUpdate()
     {
         if (m_open && SheetHooks().sheetUpdate)
             SheetHooks().sheetUpdate(m_element, false);
     }
-    TSheetUpdate(const TSheetUpdate&) = delete;
-    TSheetUpdate& operator=(const TSheetUpdate&) = delete;
+    THookedSheetUpdate(const THookedSheetUpdate&) = delete;
+    THookedSheetUpdate& operator=(const THookedSheetUpdate&) = delete;
 
 private:
     TElement& m_element;
@@ -205,7 +205,7 @@ void TElementOperation::Run(bool undoing)
     if (!element)
         return;
     {
-        TSheetUpdate update(*element);
+        THookedSheetUpdate update(*element);
         if (undoing)
             Unapply(*element);
         else

@@ -66,10 +66,9 @@ void TSheet::OnSettingsNotify(TItfObject*, TNotifyCode code, TNotifyParam, TNoti
     // The canvas hears of the change too, but maybe after the sheet: the
     // arranging below must measure with the new fonts.
     m_canvas->ClearCachedResources();
-    BeginUpdate();
+    const TSheetUpdate update(this);
     Rearrange(true);
     m_pending |= pnRepaint;
-    EndUpdate();
 }
 
 void TSheet::SetSoundPlayer(std::function<void(const QString&)> player)
@@ -188,7 +187,7 @@ void TSheet::SetFocused(TVisualElement* element)
         return;
     if (element && element->Sheet() != this)
         return;
-    BeginUpdate();
+    const TSheetUpdate update(this);
     CloseDropDown(false);
     if (element && m_revealFocus) {
         bool changed = false, widthChanged = false, heightChanged = false;
@@ -198,10 +197,8 @@ void TSheet::SetFocused(TVisualElement* element)
                 at->Rearrange(false, changed, widthChanged, heightChanged);
         element->RevealInAncestors();
     }
-    if (element && !element->IsVisible()) {
-        EndUpdate();
+    if (element && !element->IsVisible())
         return;
-    }
     TVisualElement* old = m_focused;
     // Both hear of the change before and after it: how an element looks and
     // edits depends on whether it holds the focus.
@@ -223,7 +220,6 @@ void TSheet::SetFocused(TVisualElement* element)
     if (m_autoScrollTimer.isActive())
         m_autoScrollTimer.start();
     Post(pnCaret | pnFocus | (element ? pnBringIntoView : 0));
-    EndUpdate();
 }
 
 void TSheet::SetHot(TVisualElement* element)
@@ -310,13 +306,12 @@ void TSheet::ClearSelection()
 {
     if (m_selection.empty())
         return;
-    BeginUpdate();
+    const TSheetUpdate update(this);
     const std::vector<TVisualElement*> selection = std::move(m_selection);
     m_selection.clear();
     for (TVisualElement* element : selection)
         element->Invalidate();
     Post(pnSelection);
-    EndUpdate();
 }
 
 void TSheet::MarksChanged(TVisualElement* container)
@@ -544,9 +539,8 @@ void TSheet::FocusFirst()
 void TSheet::Rearrange(bool force)
 {
     bool changed = false, widthChanged = false, heightChanged = false;
-    BeginUpdate();
+    const TSheetUpdate update(this);
     m_sheetElement->Rearrange(force, changed, widthChanged, heightChanged);
-    EndUpdate();
 }
 
 // The focused element is stored by its place in the document's tree, which

@@ -2,6 +2,7 @@
 
 #include "elements/sheetinput.h"
 #include "elements/visualelement.h"
+#include "foundation/bracket.h"
 #include "foundation/itfobject.h"
 
 #include <QPoint>
@@ -229,3 +230,6 @@ private:
     QTimer m_hoverTimer;
     QTimer m_autoScrollTimer;
 };
+
+// The sheet's update bracket for one scope.
+using TSheetUpdate = TBracket<&TSheet::BeginUpdate, &TSheet::EndUpdate>;

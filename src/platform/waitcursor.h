@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/bracket.h"
+
 #include <functional>
 
 // The wait cursor. BeginWait and EndWait nest: the first BeginWait shows it, the
@@ -21,11 +23,4 @@ void EndWait();
 bool IsWaiting();
 
 // The wait cursor for one scope, also when it is left by an exception.
-class TWaitCursor
-{
-public:
-    TWaitCursor() { BeginWait(); }
-    ~TWaitCursor() { EndWait(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
+using TWaitCursor = TBracket<&BeginWait, &EndWait>;

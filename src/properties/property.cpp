@@ -64,21 +64,20 @@ void TProperty::SaveTo(TKnot& parentKnot) const
 
 void TProperty::Assign(const TProperty& source)
 {
-    InUpdate([&] {
-        const TNode* from = source.FirstChild();
-        for (TNode* to = FirstChild(); to && from;
-             to = to->NextSibling(), from = from->NextSibling()) {
-            auto* target = dynamic_cast<TProperty*>(to);
-            auto* origin = dynamic_cast<const TProperty*>(from);
-            if (target && origin)
-                target->Assign(*origin);
-        }
-    });
+    const TPropertyUpdate update(this);
+    const TNode* from = source.FirstChild();
+    for (TNode* to = FirstChild(); to && from; to = to->NextSibling(), from = from->NextSibling()) {
+        auto* target = dynamic_cast<TProperty*>(to);
+        auto* origin = dynamic_cast<const TProperty*>(from);
+        if (target && origin)
+            target->Assign(*origin);
+    }
 }
 
 void TProperty::LoadFromKnot(TKnot& knot)
 {
-    InUpdate([&] { ForEachMember([&](TProperty& member) { member.LoadFrom(knot); }); });
+    const TPropertyUpdate update(this);
+    ForEachMember([&](TProperty& member) { member.LoadFrom(knot); });
 }
 
 void TProperty::SaveToKnot(TKnot& knot) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/bracket.h"
 #include "foundation/node.h"
 
 #include <QString>
@@ -59,19 +60,6 @@ protected:
     // Called on pmFirstStart; groups whose defaults depend on the system set them here.
     virtual void SetFirstStartDefaults() {}
 
-    // Runs body inside an update bracket that is closed even when body throws.
-    template<class Body> void InUpdate(Body&& body)
-    {
-        BeginUpdate();
-        try {
-            body();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
-    }
-
     template<class Visit> void ForEachMember(Visit&& visit) const
     {
         for (TNode* child = FirstChild(); child; child = child->NextSibling())
@@ -83,3 +71,6 @@ private:
     QString m_name;
     int m_updateDepth = 0;
 };
+
+// A property's update bracket for one scope.
+using TPropertyUpdate = TBracket<&TProperty::BeginUpdate, &TProperty::EndUpdate>;

@@ -74,8 +74,7 @@ TPrintSettings::TPrintSettings(TProperty* parent, QString name)
 
 void TPrintSettings::ApplyTo(TSheetSettings& sheet) const
 {
-    sheet.BeginUpdate();
+    const TPropertyUpdate update(sheet);
     sheet.ThemeName().SetValue(m_themeName->Value());
     sheet.FontSize().SetValue(m_fontSize->Value());
-    sheet.EndUpdate();
 }

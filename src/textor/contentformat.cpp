@@ -107,7 +107,7 @@ TTextRange ReadInto(TTextor& textor, TTextPosition at, TKnot& knot, TContentFile
         at = range.finish;
     };
 
-    textor.BeginUpdate();
+    TTextorUpdate update(textor);
     for (TKnot* child = knot.FirstChildKnot(); child; child = child->NextSiblingKnot()) {
         if (child->Name() == kBreakName) {
             child->SetRead(true);
@@ -124,7 +124,7 @@ TTextRange ReadInto(TTextor& textor, TTextPosition at, TKnot& knot, TContentFile
             took(textor.InsertElement(at, element, nullptr));
         }
     }
-    textor.EndUpdate();
+    update.Close();
     if (!first)
         return TTextRange{at, at};
     return TTextRange{textor.IndexToPosition(*first).value_or(at), at};
@@ -169,11 +169,9 @@ void WriteContent(const TTextor& textor, TKnot& knot, TContentFiler* filer, TCon
 
 TTextRange ReadContent(TTextor& textor, TKnot& knot, TContentFiler* filer, TContentBreaks breaks)
 {
-    textor.BeginUpdate();
+    const TTextorUpdate update(textor);
     textor.Clear();
-    const TTextRange range = ReadInto(textor, textor.TextStart(), knot, filer, breaks);
-    textor.EndUpdate();
-    return range;
+    return ReadInto(textor, textor.TextStart(), knot, filer, breaks);
 }
 
 TTextRange InsertContent(TTextor& textor, const TTextPosition& position, TKnot& knot,

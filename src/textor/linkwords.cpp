@@ -157,12 +157,11 @@ void ApplyLinkWords(TParagraph& paragraph, const TTextAttributesRef& defaults)
     if (changes.empty())
         return;
 
-    textor.BeginUpdate();
+    const TTextorUpdate update(textor);
     for (const TAttributeStretch* change : changes)
         textor.ApplyAttributes(TTextRange{paragraph.PositionAtOffset(change->from),
                                           paragraph.PositionAtOffset(change->to)},
                                TParagraphBreak::Exclude, change->attributes);
-    textor.EndUpdate();
 }
 
 QString LinkTargetAt(const TPortion* portion)

@@ -832,11 +832,10 @@ void TTextor::LayoutParagraph(TParagraph& paragraph, int width, const QMargins& 
 
 void TTextor::InvalidateLayout()
 {
-    BeginLayoutLock();
+    const TTextorLayoutLock lock(this);
     for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next())
         paragraph->InvalidateLayout();
     RequestLayout(false);
-    EndLayoutLock();
 }
 
 // --- geometry -------------------------------------------------------------------------------

@@ -31,17 +31,10 @@ void TSchemeTextor::Layout(bool changed)
     TSheet* sheet = m_element ? m_element->Sheet() : nullptr;
     if (m_element)
         m_element->TextorLayingOut(changed);
-    if (sheet)
-        sheet->BeginUpdate();
-    try {
+    {
+        const TSheetUpdate update(sheet);
         TTextor::Layout(changed);
-    } catch (...) {
-        if (sheet)
-            sheet->EndUpdate();
-        throw;
     }
-    if (sheet)
-        sheet->EndUpdate();
     if (m_element)
         m_element->TextorLaidOut(changed);
 }

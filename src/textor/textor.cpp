@@ -173,12 +173,11 @@ void TTextor::ContentChanged()
 
 void TTextor::Clear()
 {
-    BeginUpdate();
+    const TTextorUpdate update(this);
     while (m_lastParagraph != m_firstParagraph)
         delete m_lastParagraph;
     while (TPortion* portion = m_firstParagraph->LastPortion())
         delete portion;
-    EndUpdate();
 }
 
 bool TTextor::IsEmpty() const
@@ -200,10 +199,9 @@ QString TTextor::GetText() const
 
 void TTextor::SetText(const QString& text)
 {
-    BeginUpdate();
+    const TTextorUpdate update(this);
     Clear();
     InsertText(TextEnd(), text, DefaultTextAttributes());
-    EndUpdate();
 }
 
 QString TTextor::RangeText(const TTextRange& range) const
@@ -306,7 +304,7 @@ TTextRange TTextor::InsertText(const TTextPosition& position, QStringView text,
         at = range.finish;
     };
 
-    BeginUpdate();
+    const TTextorUpdate update(this);
     const qsizetype size = text.size();
     qsizetype runStart = 0;
     auto flushText = [&](qsizetype end) {
@@ -336,7 +334,6 @@ TTextRange TTextor::InsertText(const TTextPosition& position, QStringView text,
         }
     }
     flushText(size);
-    EndUpdate();
     return TTextRange{*start, at};
 }
 
@@ -349,9 +346,8 @@ TTextRange TTextor::InsertElement(const TTextPosition& position, TVisualElement*
     }
     // One update: the layout must not run between the split and the new
     // portion, nor while the portion is still being constructed.
-    BeginUpdate();
+    const TTextorUpdate update(this);
     const TTextRange range = InsertRun(position, TPortionKind::Element, {}, 0, element, attributes);
-    EndUpdate();
     return range;
 }
 
@@ -360,7 +356,7 @@ TTextRange TTextor::SplitParagraph(const TTextPosition& position,
 {
     const TTextPosition at = position.Normalized();
     TParagraph* old = at.paragraph;
-    BeginUpdate();
+    const TTextorUpdate update(this);
     auto* fresh = new TParagraph(*this, old->Next());
     fresh->SetParagraphAttributes(old->ParagraphAttributes());
     TPortion* tail = SplitAt(at);
@@ -372,7 +368,6 @@ TTextRange TTextor::SplitParagraph(const TTextPosition& position,
         tail = next;
     }
     fresh->SetMarkAttributes(moved ? old->MarkAttributes() : attributes);
-    EndUpdate();
     return TTextRange{old->EndPosition(), fresh->StartPosition()};
 }
 
@@ -412,7 +407,7 @@ TTextPosition TTextor::DeleteRange(const TTextRange& range)
 
     TParagraph* first = start.paragraph;
     const int startOffset = first->OffsetOf(start);
-    BeginUpdate();
+    const TTextorUpdate update(this);
     if (first == finish.paragraph) {
         DeleteInParagraph(*first, start, finish);
     } else {
@@ -427,7 +422,6 @@ TTextPosition TTextor::DeleteRange(const TTextRange& range)
         }
         delete last;
     }
-    EndUpdate();
     return first->PositionAtOffset(startOffset);
 }
 
@@ -438,7 +432,7 @@ TTextRange TTextor::ApplyAttributes(const TTextRange& range, TParagraphBreak inc
     TTextPosition finish = range.finish.Normalized();
     if (start == finish)
         return TTextRange{start, finish};
-    BeginUpdate();
+    const TTextorUpdate update(this);
     // The finish is cut first: cutting the start may shorten the portion the
     // finish lies in, but never the other way round.
     finish.portion = SplitAt(finish);
@@ -457,7 +451,6 @@ TTextRange TTextor::ApplyAttributes(const TTextRange& range, TParagraphBreak inc
         if (last)
             break;
     }
-    EndUpdate();
     return TTextRange{start, finish};
 }
 
@@ -474,7 +467,7 @@ void TTextor::ReinsertAllText()
         TTextAttributesRef nextMarkAttributes;
     };
 
-    BeginUpdate();
+    const TTextorUpdate update(this);
     TTextPosition at = TextStart();
     for (;;) {
         const TTextRange run =
@@ -512,7 +505,6 @@ void TTextor::ReinsertAllText()
             break;
         // at is before an element now; the next run starts behind it.
     }
-    EndUpdate();
 }
 
 bool TTextor::ForEachPiece(const TTextRange& range, TParagraphBreak includeLastBreak,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/bracket.h"
 #include "textor/paragraph.h"
 #include "textor/rows.h"
 #include "textor/textattributes.h"
@@ -223,6 +224,11 @@ private:
     // nullptr when that one went during the pass.
     TParagraph* m_passStop = nullptr;
 };
+
+// The textor's update bracket (one change notification, one layout) and its
+// layout lock alone, each for one scope.
+using TTextorUpdate = TBracket<&TTextor::BeginUpdate, &TTextor::EndUpdate>;
+using TTextorLayoutLock = TBracket<&TTextor::BeginLayoutLock, &TTextor::EndLayoutLock>;
 
 // The word rules: the base rule also lets a word run on into following white
 // space; the identifier rule continues exactly within one character class.

@@ -17,17 +17,15 @@ namespace {
 class TEditBrackets
 {
 public:
-    explicit TEditBrackets(TTextorElement& element) : m_element(element)
+    explicit TEditBrackets(TTextorElement& element)
+        : m_element(element), m_schemeUpdate(element.Scheme()), m_textorUpdate(element.Textor())
     {
-        if (TScheme* scheme = m_element.Scheme())
-            scheme->BeginUpdate();
-        m_element.Textor().BeginUpdate();
     }
     ~TEditBrackets()
     {
-        m_element.Textor().EndUpdate();
-        if (TScheme* scheme = m_element.Scheme())
-            scheme->EndUpdate();
+        // The caret is placed once both brackets have closed.
+        m_textorUpdate.Close();
+        m_schemeUpdate.Close();
         if (m_element.IsFocused() && m_element.Sheet())
             m_element.Sheet()->UpdateCaret();
     }
@@ -36,6 +34,8 @@ public:
 
 private:
     TTextorElement& m_element;
+    TSchemeUpdate m_schemeUpdate;
+    TTextorUpdate m_textorUpdate;
 };
 
 TTextPosition PositionOr(const TTextor& textor, const TTextIndex& index, TTextPosition fallback)
@@ -232,8 +232,8 @@ void TTextorEditOperation::ApplyEdit(TTextorElement& element)
     // Kept knots carry the read marks of the last run.
     m_insertedContent->SetReadAll(false);
     {
-        TSchemeLoader loader(element.Scheme(), element.Scheme() ? element.Scheme()->MessageSink()
-                                                                : nullptr,
+        TSchemeLoader loader(element.Scheme(),
+                             element.Scheme() ? element.Scheme()->MessageSink() : nullptr,
                              m_insertedContent.get(), m_loaderOptions, m_loaderMode);
         inserted = element.ReadContent(loader, *m_insertedContent, &at, m_attributes);
         loader.Finish();
@@ -278,13 +278,14 @@ void TTextorEditOperation::RevertEdit(TTextorElement& element)
 
 // The editor places the caret after the next layout, from indexes: the text's
 // objects change with the edit.
-void TTextorEditOperation::HandOverSelection(TTextorElement& element,
-                                             const TTextIndexRange& range, bool selectRange)
+void TTextorEditOperation::HandOverSelection(TTextorElement& element, const TTextIndexRange& range,
+                                             bool selectRange)
 {
     TSchemeTextorInteractive* editor = element.Editor();
     if (!editor)
         return;
-    const TTextIndexRange selection = selectRange ? range : TTextIndexRange{range.finish, range.finish};
+    const TTextIndexRange selection =
+        selectRange ? range : TTextIndexRange{range.finish, range.finish};
     editor->SetPendingSelection(selection, TCaretEdge::End, TSelectionTrust::Trusted);
 }
 
@@ -304,13 +305,10 @@ void TReferenceElementTextorEditOperation::RevertEdit(TTextorElement& element)
         TTextorEditOperation::RevertEdit(element);
         return;
     }
-    reference->SetResolutionSuspended(true);
-    try {
+    {
+        const TBracket<&ITextReference::SuspendResolution, &ITextReference::ResumeResolution>
+            suspended(reference);
         TTextorEditOperation::RevertEdit(element);
-    } catch (...) {
-        reference->SetResolutionSuspended(false);
-        throw;
     }
-    reference->SetResolutionSuspended(false);
     reference->SetTargetByKey(m_targetKey);
 }

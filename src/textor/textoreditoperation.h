@@ -60,8 +60,7 @@ protected:
     virtual void RevertEdit(TTextorElement& element);
 
 private:
-    void HandOverSelection(TTextorElement& element, const TTextIndexRange& range,
-                           bool selectRange);
+    void HandOverSelection(TTextorElement& element, const TTextIndexRange& range, bool selectRange);
 
     QDateTime m_time;
     TTextIndexRange m_removedRange;
@@ -85,6 +84,8 @@ public:
     virtual QString TargetKey() const = 0;
     // While suspended, changes of the text do not look for a new target.
     virtual void SetResolutionSuspended(bool suspended) = 0;
+    void SuspendResolution() { SetResolutionSuspended(true); }
+    void ResumeResolution() { SetResolutionSuspended(false); }
     // The item with key, or no target when there is none.
     virtual void SetTargetByKey(const QString& key) = 0;
 };

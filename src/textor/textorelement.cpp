@@ -421,7 +421,7 @@ void TTextorElement::LoadFrom(TSchemeLoader& loader, TKnot& knot)
         if (loader.Mode() == TFilerMode::Snapshot)
             if (TKnot* floating = knot.FindKnot(kFloatingName))
                 source = floating;
-        m_textor->BeginUpdate();
+        const TTextorUpdate update(*m_textor);
         m_textor->Clear();
         ReadContent(loader, *source);
         // An element at its default wrote nothing to a document. A snapshot
@@ -429,7 +429,6 @@ void TTextorElement::LoadFrom(TSchemeLoader& loader, TKnot& knot)
         if (m_textor->IsEmpty() && !m_defaultText.isEmpty() &&
             loader.Mode() != TFilerMode::Snapshot)
             m_textor->SetText(m_defaultText);
-        m_textor->EndUpdate();
     } else {
         QString name = kValueName;
         if (StoredInOwnerKnot(loader))
@@ -484,21 +483,9 @@ TTextRange TTextorElement::ReadContent(TSchemeLoader& loader, TKnot& knot, const
     const TContentBreaks breaks = ((loader.Options() & foNoPositions) && !AllowsCharacters())
                                       ? TContentBreaks::Drop
                                       : TContentBreaks::Keep;
-    TScheme* scheme = Scheme();
-    if (scheme)
-        scheme->BeginUpdate();
-    TTextRange range;
-    try {
-        range = InsertContent(*m_textor, at ? *at : m_textor->TextEnd(), knot,
-                              IsContentMode() ? &filer : nullptr, breaks);
-    } catch (...) {
-        if (scheme)
-            scheme->EndUpdate();
-        throw;
-    }
-    if (scheme)
-        scheme->EndUpdate();
-    return range;
+    const TSchemeUpdate update(Scheme());
+    return InsertContent(*m_textor, at ? *at : m_textor->TextEnd(), knot,
+                         IsContentMode() ? &filer : nullptr, breaks);
 }
 
 TTextAttributesRef TTextorElement::RunAttributes(TKnot& charsKnot)
