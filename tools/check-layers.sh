@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the layer table of src/ from the sources themselves:
-#   - a folder includes only itself and folders of lower layers;
+#   - a folder of src/ includes only itself and folders of lower layers;
 #   - its CMakeLists.txt links exactly the folders its sources include, so the
-#     arrows written there are the arrows in the code;
+#     arrows written there are the arrows in the code; the same holds for the
+#     programs in tools/, which stand above every layer;
 #   - the README's layout table lists the folders in the same order.
 #   tools/check-layers.sh [ROOT]    (ROOT defaults to the repository)
 # Prints the derived include graph; ends with 1 and a line per fault when any.
@@ -26,16 +27,23 @@ for i in "${!layers[@]}"; do
 done
 include_pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"]'
 
+# The folders to check, as paths below root.
 folders=()
-for dir in "$src"/*/; do
-  folders+=("$(basename "$dir")")
+for dir in "$src"/*/ "$root"/tools/*/; do
+  dir=${dir%/}
+  folders+=("${dir#"$root"/}")
 done
 
-for folder in "${folders[@]}"; do
-  rank=${rank_of[$folder]:--1}
-  if ((rank < 0)); then
-    fault "src/$folder: not in the layer order at the top of tools/check-layers.sh"
-    continue
+for path in "${folders[@]}"; do
+  folder=${path#*/}
+  if [[ $path == src/* ]]; then
+    rank=${rank_of[$folder]:--1}
+    if ((rank < 0)); then
+      fault "$path: not in the layer order at the top of tools/check-layers.sh"
+      continue
+    fi
+  else
+    rank=${#layers[@]}
   fi
 
   # Every include of a folder of src/, quoted or in angle brackets, as
@@ -47,7 +55,7 @@ for folder in "${folders[@]}"; do
     line=${rest%%:*}
     [[ ${rest#*:} =~ $include_pattern ]] || continue
     target=${BASH_REMATCH[1]}
-    where="src/${file#"$src"/}:$line"
+    where="${file#"$root"/}:$line"
     if [[ $target == *../* ]]; then
       fault "$where: includes $target by a relative path; name the folder instead"
       continue
@@ -63,12 +71,12 @@ for folder in "${folders[@]}"; do
       fault "$where: $folder includes $target, but $other is a higher layer"
     fi
     included[$other]=1
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$src/$folder" \
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$root/$path" \
              --include='*.h' --include='*.cpp' || true)
 
   # The folders the CMakeLists.txt links, from every target_link_libraries call.
   declare -A linked=()
-  cmake_file=$src/$folder/CMakeLists.txt
+  cmake_file=$root/$path/CMakeLists.txt
   if [[ -f $cmake_file ]]; then
     while IFS= read -r library; do
       other=${library#tessel_}
@@ -81,14 +89,14 @@ for folder in "${folders[@]}"; do
   fi
   for other in $(printf '%s\n' "${!included[@]}" | sort); do
     [[ -n ${linked[$other]:-} ]] ||
-      fault "src/$folder/CMakeLists.txt: does not link tessel_$other, which its sources include"
+      fault "$path/CMakeLists.txt: does not link tessel_$other, which its sources include"
   done
   for other in $(printf '%s\n' "${!linked[@]}" | sort); do
     [[ -n ${included[$other]:-} ]] ||
-      fault "src/$folder/CMakeLists.txt: links tessel_$other, which none of its sources include"
+      fault "$path/CMakeLists.txt: links tessel_$other, which none of its sources include"
   done
 
-  echo "$folder -> $(printf '%s\n' "${!included[@]}" | sort | tr '\n' ' ')"
+  echo "$path -> $(printf '%s\n' "${!included[@]}" | sort | tr '\n' ' ')"
   unset included linked
 done
 
