@@ -23,14 +23,21 @@ void TGlobal::Load()
     m_sessionFile.Load();
 }
 
-void TGlobal::SaveAtExit()
+QStringList TGlobal::SaveAtExit()
 {
-    m_sessionFile.Save();
-    m_recentFilesFile.Save();
+    QStringList errors;
+    auto save = [&errors](TSessionFile& file) {
+        const QString error = file.Save();
+        if (!error.isEmpty())
+            errors.append(error);
+    };
+    save(m_sessionFile);
+    save(m_recentFilesFile);
     // Rewriting unchanged settings would only risk losing a file the user edited
     // while the program ran.
     if (m_settingsChanged) {
-        m_settingsFile.Save();
+        save(m_settingsFile);
         m_settingsChanged = false;
     }
+    return errors;
 }

@@ -2,6 +2,8 @@
 
 #include "app/sessionfile.h"
 
+#include <QStringList>
+
 class TCommandLine;
 
 // The application-wide data: the three per-user session files, named
@@ -20,7 +22,8 @@ public:
     // Reads settings, recent files and session, in this order.
     void Load();
     // Writes the session and the recent files, and the settings when they changed.
-    void SaveAtExit();
+    // Answers the texts of the saves that failed, in that order.
+    QStringList SaveAtExit();
 
     void SetSettingsChanged() { m_settingsChanged = true; }
     bool SettingsChanged() const { return m_settingsChanged; }

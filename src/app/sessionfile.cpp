@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 TSessionFile::TSessionFile()
@@ -32,16 +31,15 @@ void TSessionFile::Load()
     }
 }
 
-void TSessionFile::Save()
+QString TSessionFile::Save()
 {
     m_knot.SetName(QFileInfo(m_fileName).completeBaseName());
-    // Through a temporary file, so a failure half-way leaves the old file intact;
-    // direct writing remains for a writable file in a folder we may not write to.
-    QSaveFile file(m_fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || !m_knot.SaveToStream(file))
-        return; // the destructor of QSaveFile discards the partial output
-    file.commit();
+    try {
+        m_knot.SaveToFile(m_fileName);
+    } catch (const TError& error) {
+        return error.Message();
+    }
+    return QString();
 }
 
 QString UserFilesFolder(const QString& dataFolder, const QString& company, const QString& product,

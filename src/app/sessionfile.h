@@ -16,7 +16,8 @@ enum class TSessionLoadStatus {
 // One per-user file of the shell (settings, recent files, session): a knot tree
 // with the options of settings files, read at start and written back at exit.
 // Neither Load nor Save ever throws; a missing or unwritable file must not stop
-// the program. The command line is not owned and must outlive Load.
+// the program, though a failed save is the caller's to report. The command line
+// is not owned and must outlive Load.
 class TSessionFile
 {
 public:
@@ -39,8 +40,10 @@ public:
     // then reads the knot from the file.
     void Load();
     // Names the root knot after the file and writes it in the 8-bit encoding of
-    // settings files. The old file stays as it was when writing fails.
-    void Save();
+    // settings files, replacing the old file as a whole. Answers the error's text
+    // (naming the file and the reason), empty when the file was written; on
+    // failure the old file stays as it was.
+    QString Save();
 
 private:
     TCommandLine* m_commandLine = nullptr;

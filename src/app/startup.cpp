@@ -6,6 +6,7 @@
 #include "app/desktophooks.h"
 #include "app/global.h"
 #include "app/sessionfile.h"
+#include "platform/messagebox.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -56,7 +57,8 @@ int TStartup::Run()
     // first, so "x.settings" is never mistaken for a document.
     global.Load();
 
-    if (!m_commandLine.HasSwitch(u"-exit")) {
+    const bool batch = m_commandLine.HasSwitch(u"-exit");
+    if (!batch) {
         // Cursors are pixmaps, which need a GUI application; a batch run shows none.
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             RegisterProgramCursors();
@@ -68,6 +70,13 @@ int TStartup::Run()
     }
     const TBatchStatus status = TBatchRunner(m_commandLine, m_out, m_err).Run();
 
-    global.SaveAtExit();
+    // Losing the settings or the session silently would surprise the user at the
+    // next start; a batch run has no window to show it in.
+    for (const QString& error : global.SaveAtExit()) {
+        if (batch)
+            m_err << error << Qt::endl;
+        else
+            ShowMessageBox(error, QString(), {TMessageButtons::Ok, TMessageIcon::Error});
+    }
     return static_cast<int>(status);
 }

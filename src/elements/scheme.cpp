@@ -4,19 +4,14 @@
 #include "elements/schemefiler.h"
 #include "elements/schemeoperations.h"
 #include "foundation/error.h"
+#include "foundation/filebytes.h"
 #include "foundation/undoredo.h"
 #include "markup/knot.h"
 #include "platform/waitcursor.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 TScheme::TScheme(const TElementClass* rootClass, QString kindKeyword,
                  const TElementClass* codeModeRootClass)
@@ -199,66 +194,6 @@ void TScheme::SaveToStream(QIODevice& stream)
         throw TError(stream.errorString());
 }
 
-namespace {
-
-QString CannotCreateText(const QString& fileName, const QString& reason)
-{
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason);
-}
-
-// Writes through a new "Rplc<n>.tmp" beside the target, flushes it to disk and
-// only then puts it in the target's place with one rename, which replaces the
-// target atomically: at every moment the folder holds either the old or the new
-// document. A target that is a symbolic link has its linked file replaced.
-void ReplaceFile(const QString& target, const std::function<void(QIODevice&)>& write)
-{
-    QFileInfo targetInfo(target);
-    const QString realTarget = targetInfo.isSymLink() ? targetInfo.symLinkTarget() : target;
-    const QDir folder = QFileInfo(realTarget).absoluteDir();
-
-    QFile temporary;
-    for (int number = 1;; ++number) {
-        temporary.setFileName(folder.filePath(QStringLiteral("Rplc%1.tmp").arg(number)));
-        if (temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            break;
-        if (!temporary.exists())
-            throw TError(CannotCreateText(temporary.fileName(), temporary.errorString()));
-    }
-    // Until the new document is complete the temporary file is worthless.
-    struct RemoveLeftover
-    {
-        QFile& file;
-        bool keep = false;
-        ~RemoveLeftover()
-        {
-            if (!keep && file.exists())
-                file.remove();
-        }
-    } removeLeftover{temporary};
-
-    write(temporary);
-    if (!temporary.flush() || ::fsync(temporary.handle()) != 0)
-        throw TError(CannotCreateText(target, temporary.errorString()));
-    temporary.close();
-
-    // The new file keeps the target's permissions, but not a read-only state:
-    // saving over a read-only file is allowed and leaves it writable.
-    if (QFileInfo::exists(realTarget))
-        temporary.setPermissions(QFile::permissions(realTarget) | QFileDevice::WriteOwner);
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
-                    QFile::encodeName(realTarget).constData()) != 0) {
-        // The target is as it was, but the temporary file holds the only copy of
-        // what was just saved: keep it and say where it is.
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        removeLeftover.keep = true;
-        throw TError(CannotCreateText(target, reason) + u' ' +
-                     QStringLiteral("The document was saved as \"%1\".")
-                         .arg(QDir::toNativeSeparators(temporary.fileName())));
-    }
-}
-
-} // namespace
-
 void TScheme::SaveToFile(const QString& fileName, bool saveCopy)
 {
     TWaitCursor wait;
@@ -266,7 +201,10 @@ void TScheme::SaveToFile(const QString& fileName, bool saveCopy)
     // Elements that keep paths relative to the document must see the new place.
     SetFileName(fileName);
     try {
-        ReplaceFile(fileName, [this](QIODevice& file) { SaveToStream(file); });
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        SaveToStream(buffer);
+        ReplaceFileBytes(fileName, buffer.data());
     } catch (...) {
         SetFileName(oldFileName);
         throw;

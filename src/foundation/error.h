@@ -19,5 +19,11 @@ private:
     QByteArray m_utf8;
 };
 
-// Texts of errors raised by the lowest layers.
+// Texts of errors raised by the lowest layers. File names are shown with the
+// system's separators; a reason is a full sentence such as SystemErrorText gives.
 QString FileNotFoundText(const QString& fileName);
+QString CannotCreateFileText(const QString& fileName, const QString& reason);
+QString CannotReadFileText(const QString& fileName, const QString& reason);
+
+// The system's own text for an errno value ("No space left on device").
+QString SystemErrorText(int errorNumber);

@@ -6,7 +6,7 @@
 #include "markup/knotreader.h"
 #include "markup/knotwriter.h"
 
-#include <QFile>
+#include <QIODevice>
 
 #include <algorithm>
 #include <optional>
@@ -498,10 +498,7 @@ bool TKnot::SaveToStream(QIODevice& stream, TTextEncoding encoding) const
 
 void TKnot::SaveToFile(const QString& fileName, TTextEncoding encoding) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !SaveToStream(file, encoding) ||
-        !file.flush())
-        throw TError(file.errorString());
+    ReplaceFileBytes(fileName, EncodeMarkupText(AsMarkup(), encoding));
 }
 
 std::optional<bool> ParseStoredBool(QStringView text)

@@ -156,7 +156,8 @@ public:
     void LoadFromStream(QIODevice& stream);
     void LoadFromBytes(const QByteArray& bytes);
     void ParseText(QStringView text);
-    // Throws TError when the file cannot be written.
+    // Replaces the file as a whole (ReplaceFileBytes): a failure leaves the old
+    // file as it was and throws TError with the file's name and the reason.
     void SaveToFile(const QString& fileName, TTextEncoding encoding = TTextEncoding::Ansi) const;
     bool SaveToStream(QIODevice& stream, TTextEncoding encoding = TTextEncoding::Ansi) const;
     QString AsMarkup() const;

@@ -138,7 +138,7 @@ TUniqueFile CreateUniqueFile(const QString& nameFormat, const QString& extension
         // Only a taken name is worth another number; any other failure would repeat
         // for every number.
         if (placeholder < 0 || !NameTaken(path))
-            throw TError(QStringLiteral("Can not create file: %1").arg(path));
+            throw TError(CannotCreateFileText(path, file->errorString()));
     }
 }
 

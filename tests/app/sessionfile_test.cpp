@@ -129,7 +129,7 @@ TEST_F(SessionFileTest, SaveNamesTheRootAfterTheFileAndReadsBack)
     main->WriteInteger("Left", 12); // unique attributes: replaces
     main->WriteString("Caption", "a \"b\"");
     file.Knot().GetKnot("Empty"); // skipped on writing
-    file.Save();
+    EXPECT_EQ(file.Save(), QString());
 
     // 8-bit file without a byte-order mark, unquoted where possible, quotes doubled.
     EXPECT_EQ(ReadFile("tessel.session"), "<tessel>\r\n"
@@ -147,23 +147,32 @@ TEST_F(SessionFileTest, SaveNamesTheRootAfterTheFileAndReadsBack)
     EXPECT_EQ(readMain->ReadString(u"Caption"), "a \"b\"");
 }
 
-TEST_F(SessionFileTest, UnwritableTargetIsSilentlyLeftAlone)
+TEST_F(SessionFileTest, UnwritableTargetIsLeftAloneAndTheReasonAnswered)
 {
     // Running as root defeats permission bits, so the targets are impossible
     // by their shape: below a regular file, or a folder in the file's place.
     WriteFile("plain", "keep");
     QDir(m_dir.path()).mkdir("folder.session");
-    for (const QString& target : {PathOf("plain/x.session"), PathOf("folder.session")}) {
-        SCOPED_TRACE(target.toStdString());
+    struct Case
+    {
+        QString target;
+        const char* reason;
+    } cases[] = {{PathOf("plain/x.session"), "Not a directory"},
+                 {PathOf("folder.session"), "Is a directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
         TSessionFile file;
-        file.SetFileName(target);
+        file.SetFileName(c.target);
         file.Knot().WriteString("Key", "value");
-        EXPECT_NO_THROW(file.Save());
+        QString error;
+        EXPECT_NO_THROW(error = file.Save());
+        EXPECT_EQ(error, "Cannot create file \"" + c.target + "\". " + c.reason);
     }
     EXPECT_EQ(ReadFile("plain"), "keep");
     EXPECT_TRUE(QFileInfo(PathOf("folder.session")).isDir());
     EXPECT_EQ(QDir(PathOf("folder.session")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"plain"});
 }
 
 TEST_F(SessionFileTest, UserFilesFolderIsCreatedBelowTheDataFolderOrFallsBack)
@@ -215,13 +224,13 @@ TEST_F(SessionFileTest, GlobalWritesSettingsAtExitOnlyWhenTheyChanged)
     TCommandLine commandLine;
     TGlobal global(commandLine, m_dir.path(), "tessel");
     global.Load();
-    global.SaveAtExit();
+    EXPECT_EQ(global.SaveAtExit(), QStringList());
     EXPECT_TRUE(QFileInfo::exists(PathOf("tessel.session")));
     EXPECT_TRUE(QFileInfo::exists(PathOf("tessel.recentfiles")));
     EXPECT_FALSE(QFileInfo::exists(PathOf("tessel.settings")));
 
     global.SetSettingsChanged();
-    global.SaveAtExit();
+    EXPECT_EQ(global.SaveAtExit(), QStringList());
     EXPECT_EQ(ReadFile("tessel.settings"), "<tessel/>\r\n");
     EXPECT_FALSE(global.SettingsChanged());
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -122,6 +123,22 @@ TEST_F(TesselProgramTest, SessionFileNamedOnTheCommandLineIsUsedInstead)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "<own/>\r\n");
     EXPECT_FALSE(QFile::exists(UserFile("session")));
+    EXPECT_TRUE(QFile::exists(UserFile("recentfiles")));
+}
+
+TEST_F(TesselProgramTest, ASessionFileThatCannotBeWrittenIsReported)
+{
+    // A folder in the file's place: no permission bits, which root would ignore.
+    const QString blocked = m_home.filePath("blocked.session");
+    QDir(m_home.path()).mkdir("blocked.session");
+    const QString error = "Cannot create file \"" + blocked + "\". Is a directory";
+    // A batch run writes the error to standard error; otherwise it is a message
+    // box, which without a window system also ends up there.
+    EXPECT_EQ(Start({"-exit", blocked}), 0) << "the batch work itself succeeded";
+    EXPECT_EQ(m_err, error + "\n");
+    EXPECT_EQ(Start({blocked}), 0);
+    EXPECT_TRUE(m_err.contains(error)) << m_err.toStdString();
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
     EXPECT_TRUE(QFile::exists(UserFile("recentfiles")));
 }
 

@@ -79,7 +79,7 @@ protected:
         TSessionFile saved;
         saved.SetFileName(m_dir.filePath("t.session"));
         TFormPlace(window, saved, knotPath).Store();
-        saved.Save();
+        ASSERT_EQ(saved.Save(), QString());
         m_session.SetFileName(saved.FileName());
         m_session.Load();
         ASSERT_EQ(m_session.LoadStatus(), TSessionLoadStatus::Loaded);

@@ -139,19 +139,20 @@ TEST_F(SchemeFileTest, SaveCopyKeepsTheNameAndFailuresKeepTheTarget)
     EXPECT_THROW(s.scheme.SaveToFile(Path("missing/doc.tsl")), TError);
     EXPECT_EQ(s.scheme.FileName(), Path("doc.tsl"));
 
-    // A target that cannot be replaced (a folder) stays, and the new document is
-    // kept in the temporary file, which the error names.
+    // A target that cannot be replaced (a folder) stays, the error names it and
+    // the reason, and the temporary file is gone.
     QDir(dir.path()).mkdir(QStringLiteral("folder.tsl"));
     QDir(Path("folder.tsl")).mkdir(QStringLiteral("inside"));
     try {
         s.scheme.SaveToFile(Path("folder.tsl"));
         ADD_FAILURE() << "no error";
     } catch (const TError& error) {
-        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Cannot create file \"")));
-        EXPECT_TRUE(error.Message().contains(Path("Rplc1.tmp")));
+        EXPECT_EQ(
+            error.Message(),
+            QStringLiteral("Cannot create file \"%1\". Is a directory").arg(Path("folder.tsl")));
     }
     EXPECT_TRUE(QFileInfo(Path("folder.tsl")).isDir());
-    EXPECT_TRUE(ReadAll(Path("Rplc1.tmp")).startsWith("\xEF\xBB\xBF<TestDoc"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"copy.tsl"});
 }
 
 TEST_F(SchemeFileTest, InterruptedSaveLeavesTheOldFileIntact)
@@ -193,13 +194,15 @@ TEST(SchemeLoader, AfterLoadCallsRunInOrderBeforeTheQueuedChecks)
     EXPECT_FALSE(s.scheme.IsUpdating());
 }
 
-TEST_F(SchemeFileTest, SymbolicLinkTargetsAreReplacedBehindTheLink)
+TEST_F(SchemeFileTest, SymbolicLinkTargetsAreReplacedBehindTheLinkChain)
 {
     const QString real = Path("real.tsl");
     WriteAll(real, "old");
-    ASSERT_TRUE(QFile::link(real, Path("link.tsl")));
-    s.scheme.SaveToFile(Path("link.tsl"));
-    EXPECT_TRUE(QFileInfo(Path("link.tsl")).isSymLink());
+    ASSERT_TRUE(QFile::link(real, Path("link2.tsl")));
+    ASSERT_TRUE(QFile::link(Path("link2.tsl"), Path("link1.tsl")));
+    s.scheme.SaveToFile(Path("link1.tsl"));
+    EXPECT_TRUE(QFileInfo(Path("link1.tsl")).isSymLink());
+    EXPECT_TRUE(QFileInfo(Path("link2.tsl")).isSymLink());
     EXPECT_TRUE(ReadAll(real).startsWith("\xEF\xBB\xBF<TestDoc"));
 }
 

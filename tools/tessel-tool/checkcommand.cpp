@@ -7,9 +7,9 @@
 #include "elements/genericroot.h"
 #include "elements/scheme.h"
 #include "foundation/error.h"
+#include "foundation/filebytes.h"
 #include "markup/knot.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -100,18 +100,14 @@ int RunCheckCommand(const QStringList& arguments)
 
     QTemporaryDir folder;
     const QString savedName = folder.filePath(QStringLiteral("saved.tsl"));
+    QByteArray saved;
     try {
         scheme.SaveToFile(savedName, true);
+        saved = ReadFileBytes(savedName);
     } catch (const TError& error) {
-        ReportError(QStringLiteral("cannot save: %1").arg(error.Message()));
+        ReportError(error.Message()); // it names the file and the reason
         return kExitFileError;
     }
-    QFile savedFile(savedName);
-    if (!savedFile.open(QIODevice::ReadOnly)) {
-        ReportError(QStringLiteral("cannot read the saved file: %1").arg(savedFile.errorString()));
-        return kExitFileError;
-    }
-    const QByteArray saved = savedFile.readAll();
 
     if (saved != expected) {
         ReportError(QStringLiteral("%1 would change on saving: %2")

@@ -13,7 +13,9 @@ const char kFormatHelp[] = R"(Usage: tessel-tool format [--options N] [--encodin
 Reads the knot markup file IN (UTF-8 or UTF-16 with a byte-order mark, or 8-bit
 text without one; "-" is standard input) and writes its tree to OUT ("-" is
 standard output). A corrupt input is written as far as it could be read, and
-the exit code is 3.
+the exit code is 3. OUT is replaced as a whole: until the new content is
+complete on the disk, and whenever writing fails, OUT keeps its old content,
+so IN and OUT may be the same file.
 
 Options:
   --options N      the tree options to write with, a decimal sum of
@@ -38,7 +40,7 @@ bool WriteOutput(const TKnot& knot, const QString& fileName, TTextEncoding encod
     try {
         knot.SaveToFile(fileName, encoding);
     } catch (const TError& error) {
-        ReportError(QStringLiteral("cannot write %1: %2").arg(fileName, error.Message()));
+        ReportError(error.Message()); // it names the file and the reason
         return false;
     }
     return true;

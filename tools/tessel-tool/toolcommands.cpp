@@ -101,7 +101,7 @@ bool LoadInput(const QString& fileName, TKnot& knot)
     try {
         knot.LoadFromFile(fileName);
     } catch (const TError& error) {
-        ReportError(QStringLiteral("cannot read %1: %2").arg(fileName, error.Message()));
+        ReportError(error.Message()); // it names the file and the reason
         return false;
     }
     return true;
