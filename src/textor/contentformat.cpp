@@ -83,6 +83,10 @@ private:
 TTextAttributesRef RunAttributesOf(const TTextor& textor, TKnot& chars, TContentFiler* filer)
 {
     TTextAttributesRef attributes = filer ? filer->RunAttributes(chars) : nullptr;
+    // A run that names no tag of its own takes the tag of the attributes it is
+    // given: text typed or pasted into a tagged run becomes part of that run.
+    if (attributes && !chars.FindAttribute(kDataName))
+        return attributes;
     const QString tag = chars.ReadString(kDataName);
     const TTextAttributesRef base = attributes ? attributes : textor.DefaultTextAttributes();
     const TTextAttributesRef start = base ? base : TTextAttributesRef(DefaultRichTextAttributes());

@@ -38,7 +38,8 @@ public:
     // element over.
     virtual TVisualElement* ReadElement(TKnot& knot, TElement* before) = 0;
     // The attributes of a run read from a "Chars" knot; nullptr for the
-    // textor's defaults. The run's data tag is set by the reader either way.
+    // textor's defaults. The reader gives the run the knot's "Data" as its
+    // tag; a knot without "Data" keeps the tag of the attributes answered here.
     virtual TTextAttributesRef RunAttributes(TKnot&) { return nullptr; }
 };
 

@@ -510,3 +510,66 @@ TEST(TextorEditing, EnterInAMultiLineTextWithAListOpensItInsteadOfBreakingTheLin
 }
 
 } // namespace
+
+namespace {
+
+// The runs of the saved content: "value(tag)" each, "|" for a break.
+QString SavedRuns(TTextElementScheme& s)
+{
+    TKnot knot(QStringLiteral("TestText"));
+    s.scheme.SaveRoot(s.Text(), TFilerMode::Document, knot, 0);
+    QStringList runs;
+    for (TKnot* child = knot.FirstChildKnot(); child; child = child->NextSiblingKnot()) {
+        if (child->Name() != u"Chars") {
+            runs << QStringLiteral("|");
+            continue;
+        }
+        const TKnotParam* data = child->FindAttribute(u"Data");
+        runs << child->ReadString(u"Value") + u'(' + (data ? data->Text() : QString()) + u')';
+    }
+    return runs.join(u' ');
+}
+
+TEST(TextorEditing, TextInsertedInATaggedRunTakesItsTag)
+{
+    struct Case
+    {
+        const char* name;
+        int caretAt;
+        std::function<void(EditedText&)> insert;
+        const char* runs;
+    } cases[] = {
+        {"typing inside the run", 1, [](EditedText& t) { t.Type(QStringLiteral("Q")); },
+         "aQb(x) c()"},
+        {"pasting plain text inside the run", 1,
+         [](EditedText& t) {
+             QMimeData data;
+             data.setText(QStringLiteral("Q"));
+             ASSERT_TRUE(PasteMimeData(t.Text(), data, TReplaceKind::Selection));
+         },
+         "aQb(x) c()"},
+        {"typing between two runs goes on with the one before", 2,
+         [](EditedText& t) { t.Type(QStringLiteral("Q")); }, "abQ(x) c()"},
+        {"typing after the untagged run stays untagged", 3,
+         [](EditedText& t) { t.Type(QStringLiteral("Q")); }, "ab(x) cQ()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditedText t;
+        t.Load(QStringLiteral("<TestText><Chars Value=\"ab\" Data=\"x\"/><Chars Value=\"c\"/>"
+                              "</TestText>"));
+        t.undo.Clear();
+        t.Text().SetFocus(QString(), QPoint());
+        for (int i = 0; i < c.caretAt; ++i)
+            t.Press(TKey::Right);
+        const QString before = SavedRuns(t);
+        c.insert(t);
+        EXPECT_EQ(SavedRuns(t), QString::fromUtf8(c.runs));
+        t.undo.Undo();
+        EXPECT_EQ(SavedRuns(t), before);
+        t.undo.Redo();
+        EXPECT_EQ(SavedRuns(t), QString::fromUtf8(c.runs));
+    }
+}
+
+} // namespace
