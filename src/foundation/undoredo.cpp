@@ -33,11 +33,23 @@ void TUndoRedo::RunTracked(TOperation* operation, TRunKind kind)
         SetModified(true);
 }
 
+bool TUndoRedo::Replaying() const
+{
+    return std::any_of(m_running.begin(), m_running.end(), [](const TOperation* running) {
+        return running->State() == TOperation::TState::Undoing ||
+               running->State() == TOperation::TState::Redoing;
+    });
+}
+
 void TUndoRedo::Add(std::unique_ptr<TOperation> operation)
 {
     TOperation* added = operation.release();
     RunTracked(added, TRunKind::FirstTime);
-    m_redoRoot.Clear();
+    // An operation started while another one is undone or redone is part of
+    // replaying that one, not a new action: what is left to redo stays, the
+    // replayed operation among it.
+    if (!Replaying())
+        m_redoRoot.Clear();
     TNode* parent = m_running.empty() ? &m_undoRoot : static_cast<TNode*>(m_running.back());
     added->SetParent(parent);
     if (auto* previous = static_cast<TOperation*>(added->PrevSibling());

@@ -22,8 +22,10 @@ public:
     TUndoRedo() = default;
     ~TUndoRedo() override;
 
-    // Runs the operation for the first time and keeps it. When running throws, the
-    // operation is freed and the error passes on.
+    // Runs the operation for the first time and keeps it, below the operation
+    // running now (also one being undone or redone), else as a new entry that
+    // empties the redo list. When running throws, the operation is freed and the
+    // error passes on.
     void Add(std::unique_ptr<TOperation> operation);
     void Undo();
     void Redo();
@@ -52,6 +54,8 @@ private:
     enum class TRunKind { FirstTime, Undo, Redo };
     // Runs with the operation on the running list; frees it when the run throws.
     void RunTracked(TOperation* operation, TRunKind kind);
+    // Whether an operation on the running list is being undone or redone.
+    bool Replaying() const;
 
     TNode m_undoRoot;
     TNode m_redoRoot;

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,16 @@ public:
     unsigned flags = ofModifies;
     // Run from DoIt the first time, to start nested operations.
     std::function<void()> alsoDo;
+    // Run from DoIt on a redo.
+    std::function<void()> alsoRedo;
+    // Counts the operation's destruction.
+    int* destroyed = nullptr;
+
+    ~AppendOperation() override
+    {
+        if (destroyed)
+            ++*destroyed;
+    }
 
     QString Caption() const override { return QString::fromStdString("Type " + m_letters); }
     unsigned Flags() const override { return flags; }
@@ -46,6 +57,8 @@ protected:
         *m_document += m_letters;
         if (State() == TState::Doing && alsoDo)
             alsoDo();
+        if (State() == TState::Redoing && alsoRedo)
+            alsoRedo();
     }
     void UndoIt() override
     {
@@ -131,6 +144,40 @@ TEST_F(UndoRedoTest, RunsBracketChildrenFirstOnDoAndLastOnUndo)
     // Redo does the children first, then the operation itself.
     EXPECT_EQ(document, "io");
     EXPECT_EQ(log, "Bo Bi Ei Eo ");
+}
+
+TEST_F(UndoRedoTest, OperationAddedDuringARedoBecomesAChildOfTheRedoneOne)
+{
+    int destroyed = 0;
+    auto first = Op('a');
+    first->destroyed = &destroyed;
+    AppendOperation* redone = first.get();
+    undoRedo.Add(std::move(first));
+    undoRedo.Add(Op('b'));
+    undoRedo.Undo();
+    undoRedo.Undo();
+    bool added = false;
+    redone->alsoRedo = [&] {
+        if (std::exchange(added, true))
+            return;
+        auto nested = Op('n');
+        nested->destroyed = &destroyed;
+        undoRedo.Add(std::move(nested));
+    };
+    undoRedo.Redo();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(document, "an");
+    ASSERT_EQ(undoRedo.UndoCount(), 1);
+    EXPECT_EQ(undoRedo.UndoTop(), redone);
+    EXPECT_EQ(redone->ChildCount(), 1);
+    // Replaying an operation is no new action: what is left to redo stays.
+    EXPECT_EQ(undoRedo.RedoCount(), 1);
+    undoRedo.Redo();
+    EXPECT_EQ(document, "anb");
+    undoRedo.Undo();
+    undoRedo.Undo();
+    EXPECT_EQ(document, "");
+    EXPECT_EQ(undoRedo.RedoCount(), 2);
 }
 
 TEST_F(UndoRedoTest, FailingOperationIsNotKeptAndDoesNotModify)
