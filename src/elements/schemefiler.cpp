@@ -8,6 +8,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <limits>
+
 TSchemeFiler::TSchemeFiler(TKnot* knot, TFilerMode mode, TFilerOptions options)
     : m_mode(mode), m_options(options), m_knot(knot)
 {
@@ -19,22 +22,51 @@ TSchemeFiler::TSchemeFiler(TKnot* knot, TFilerMode mode, TFilerOptions options)
 
 TSchemeFiler::~TSchemeFiler() = default;
 
+namespace {
+
+constexpr qint64 kIntMax = std::numeric_limits<int>::max();
+constexpr qint64 kIntMin = std::numeric_limits<int>::min();
+
+int Saturated(qint64 value)
+{
+    return int(std::clamp(value, kIntMin, kIntMax));
+}
+
+// The integer digits spell, held at the ends of int when it is too large to
+// represent; fallback when they spell no integer.
+int ToSaturatedInt(QStringView digits, int fallback)
+{
+    bool ok = false;
+    const qlonglong value = digits.toLongLong(&ok);
+    if (ok)
+        return Saturated(value);
+    // Beyond even 64 bits: still an integer, only a very large one.
+    QStringView rest = digits.trimmed();
+    const bool negative = rest.startsWith(u'-');
+    if (negative || rest.startsWith(u'+'))
+        rest = rest.sliced(1);
+    if (rest.isEmpty() ||
+        !std::all_of(rest.begin(), rest.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return fallback;
+    return negative ? int(kIntMin) : int(kIntMax);
+}
+
+} // namespace
+
 int ParseFormatVersion(const QString* text)
 {
     if (!text)
         return kFormatVersion;
-    auto toInt = [](QStringView digits, int fallback) {
-        bool ok = false;
-        const int value = digits.toInt(&ok);
-        return ok ? value : fallback;
-    };
+    // A version too large to represent is the newest there is, never one that
+    // wrapped around to an old one.
     const qsizetype dot = text->indexOf(u'.');
     if (dot < 0)
-        return toInt(*text, 1) * 1000;
+        return Saturated(qint64(ToSaturatedInt(*text, 1)) * 1000);
     QString minor = text->mid(dot + 1);
     while (minor.size() < 3)
         minor += u'0';
-    return toInt(QStringView(*text).left(dot), 1) * 1000 + toInt(minor, 0);
+    return Saturated(qint64(ToSaturatedInt(QStringView(*text).left(dot), 1)) * 1000 +
+                     ToSaturatedInt(minor, 0));
 }
 
 QString FormatVersionText(int version)

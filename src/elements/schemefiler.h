@@ -42,7 +42,8 @@ public:
 
 // The format version of document files: 1.2, kept as 1200.
 constexpr int kFormatVersion = 1200;
-// "1.2" -> 1200, "1.25" -> 1250, "2" -> 2000; no text -> 1200.
+// "1.2" -> 1200, "1.25" -> 1250, "2" -> 2000; no text -> 1200. A version too
+// large for an int gives the largest int (too small: the smallest).
 int ParseFormatVersion(const QString* text);
 QString FormatVersionText(int version);
 

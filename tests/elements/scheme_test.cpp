@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,12 +30,29 @@ void WriteAll(const QString& path, const QByteArray& bytes)
 
 TEST(Scheme, FormatVersionTexts)
 {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
     struct Case
     {
         const char* text; // nullptr: no attribute
         int version;
-    } cases[] = {{nullptr, 1200}, {"1.2", 1200}, {"1.20", 1200}, {"1.25", 1250}, {"2", 2000},
-                 {"1.3", 1300},   {"x.5", 1500}, {"1.y", 1000},  {"", 1000}};
+    } cases[] = {{nullptr, 1200},
+                 {"1.2", 1200},
+                 {"1.20", 1200},
+                 {"1.25", 1250},
+                 {"2", 2000},
+                 {"1.3", 1300},
+                 {"x.5", 1500},
+                 {"1.y", 1000},
+                 {"", 1000},
+                 // Versions too large to represent are the newest there are.
+                 {"2147483.647", kMax},
+                 {"2147483.648", kMax},
+                 {"2147484", kMax},
+                 {"3000000.0", kMax},
+                 {"99999999999999999999.0", kMax},
+                 {"1.99999999999999999999", kMax},
+                 {"-3000000.0", kMin}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(none)");
         const QString text = QString::fromUtf8(c.text);
@@ -53,12 +72,19 @@ TEST(Scheme, LoadingReportsCorruptNewerAndUnreadData)
     } cases[] = {
         {"clean", "<TestDoc FormatVersion=\"1.2\"/>", {}},
         {"no version", "<TestDoc/>", {}},
-        {"newer", "<TestDoc FormatVersion=\"1.3\"/>",
+        {"newer",
+         "<TestDoc FormatVersion=\"1.3\"/>",
          {QStringLiteral("The format of\u00A0the data provided is\u00A0of\u00A0a\u00A0newer "
                          "version\u00A0— perhaps you should update the program version")}},
-        {"corrupt", "<TestDoc><TestField Value=\"a\"/>",
+        {"far newer",
+         "<TestDoc FormatVersion=\"3000000.0\"/>",
+         {QStringLiteral("The format of\u00A0the data provided is\u00A0of\u00A0a\u00A0newer "
+                         "version\u00A0— perhaps you should update the program version")}},
+        {"corrupt",
+         "<TestDoc><TestField Value=\"a\"/>",
          {QStringLiteral("Data provided are corrupt")}},
-        {"unread", "<TestDoc Extra=\"1\"><Title Value=\"t\" Colour=\"red\"><Sub/></Title></TestDoc>",
+        {"unread",
+         "<TestDoc Extra=\"1\"><Title Value=\"t\" Colour=\"red\"><Sub/></Title></TestDoc>",
          {QStringLiteral("Node \"TestDoc.Title.Sub\" was not read"),
           QStringLiteral("Attribute \"TestDoc.Extra\" was not read"),
           QStringLiteral("Attribute \"TestDoc.Title.Colour\" was not read")}},
