@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kBitmapHeaderSize = 40;
+constexpr int kFileHeaderSize = 6;
 constexpr int kDirectoryEntrySize = 16;
 // Icon bitmaps are at most 256 pixels a side; this only keeps the size
 // arithmetic below far from overflow.
@@ -138,6 +139,29 @@ private:
 };
 
 } // namespace
+
+bool TIconImage::HasPlausibleDirectory(QByteArrayView data)
+{
+    if (data.size() < kFileHeaderSize)
+        return false;
+    TByteReader reader(data);
+    const quint16 reserved = reader.Word();
+    const quint16 type = reader.Word();
+    const quint16 count = reader.Word();
+    if (reserved != 0 || (type != 1 && type != 2) || count == 0)
+        return false;
+    const qint64 directoryEnd = kFileHeaderSize + qint64(count) * kDirectoryEntrySize;
+    if (directoryEnd > data.size())
+        return false;
+    for (int i = 0; i < count; ++i) {
+        reader.Skip(8); // size, colour count, reserved, planes or hot spot
+        const quint32 dataSize = reader.DoubleWord();
+        const quint32 offset = reader.DoubleWord();
+        if (dataSize == 0 || offset < directoryEnd || offset >= data.size())
+            return false;
+    }
+    return true;
+}
 
 qsizetype TIconImage::Load(QByteArrayView data)
 {

@@ -28,6 +28,11 @@ public:
     // the object is then unchanged.
     qsizetype Load(QByteArrayView data);
 
+    // Whether data starts like an icon or cursor file: reserved word 0, type 1
+    // or 2, at least one image, and a directory that fits with every image
+    // starting after it inside data. Reads nothing else.
+    static bool HasPlausibleDirectory(QByteArrayView data);
+
     bool IsCursor() const { return m_cursor; }
     const QList<TEntry>& Entries() const { return m_entries; }
 

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <exception>
+#include <vector>
+
 namespace {
 
 // Content detection of TGA wants a little more than the header itself.
@@ -19,16 +22,6 @@ QImage AsFrame(const QImage& picture)
     if (picture.isNull() || picture.format() == QImage::Format_ARGB32)
         return picture;
     return picture.convertToFormat(QImage::Format_ARGB32);
-}
-
-bool StartsLikeIcon(QByteArrayView data)
-{
-    if (data.size() < 4)
-        return false;
-    const auto word = [&](int offset) {
-        return quint8(data[offset]) | quint8(data[offset + 1]) << 8;
-    };
-    return word(0) == 0 && (word(2) == 1 || word(2) == 2);
 }
 
 QByteArray Convert(QIODevice& source, QStringView mimeType)
@@ -109,26 +102,49 @@ void TUniversalImage::LoadFromStream(QIODevice& stream)
 {
     const qint64 start = stream.pos();
     const QByteArray data = stream.readAll();
-    TReader reader = TReader::Codec;
+    // The signatures only suggest readers: the directory of many 16-colour
+    // icons also reads as a TGA header. The icon signature is the stricter
+    // one, so it is tried first, and a reader that fails or decodes nothing
+    // hands over to the next; the common codec comes last.
+    std::vector<TReader> candidates;
+    if (TIconImage::HasPlausibleDirectory(data))
+        candidates.push_back(TReader::Icon);
     if (data.size() >= kTargaProbeSize && TTarga::IsValidHeader(data))
-        reader = TReader::Targa;
-    else if (StartsLikeIcon(data))
-        reader = TReader::Icon;
-    qsizetype used = 0;
-    try {
-        used = Load(reader, data);
-    } catch (...) {
-        if (!stream.isSequential())
-            stream.seek(start);
-        throw;
+        candidates.push_back(TReader::Targa);
+    candidates.push_back(TReader::Codec);
+    std::exception_ptr firstError;
+    for (const TReader reader : candidates) {
+        try {
+            QList<QImage> frames;
+            const qsizetype used = Read(reader, data, frames);
+            if (frames.isEmpty() || frames.first().isNull())
+                continue;
+            m_frames = std::move(frames);
+            if (!stream.isSequential())
+                stream.seek(start + used);
+            return;
+        } catch (const TError&) {
+            // The reader the content looked most like explains best.
+            if (!firstError)
+                firstError = std::current_exception();
+        }
     }
     if (!stream.isSequential())
-        stream.seek(start + used);
+        stream.seek(start);
+    // The common codec throws whenever it decodes nothing, so there is an error.
+    std::rethrow_exception(firstError);
 }
 
 qsizetype TUniversalImage::Load(TReader reader, QByteArrayView data)
 {
     QList<QImage> frames;
+    const qsizetype used = Read(reader, data, frames);
+    m_frames = std::move(frames);
+    return used;
+}
+
+qsizetype TUniversalImage::Read(TReader reader, QByteArrayView data, QList<QImage>& frames)
+{
     qsizetype used = 0;
     switch (reader) {
     case TReader::Icon: {
@@ -150,7 +166,6 @@ qsizetype TUniversalImage::Load(TReader reader, QByteArrayView data)
         used = data.size();
         break;
     }
-    m_frames = std::move(frames);
     return used;
 }
 

@@ -38,10 +38,13 @@ public:
     // TGA reader, anything else by the common codec. Throws TError; the image
     // is unchanged then.
     void LoadFromFile(const QString& fileName);
-    // Reads from the stream's position by the content: TGA when the first 22
-    // bytes hold a plausible TGA header, icon or cursor when the first words are
-    // 0 and 1 or 2, else the common codec. A random-access stream is left just
-    // after the picture's bytes, a sequential one at its end. Throws TError.
+    // Reads from the stream's position by the content: icon or cursor when the
+    // data starts with a plausible icon directory, TGA when the first 22 bytes
+    // hold a plausible TGA header, and the common codec; each in this order
+    // until one decodes a picture. A random-access stream is left just after
+    // the picture's bytes, a sequential one at its end. Throws TError (the
+    // first reader's error) when none decodes one; the image and a
+    // random-access stream's position are unchanged then.
     void LoadFromStream(QIODevice& stream);
 
     // Decode the source from its position with the common codec and encode the
@@ -65,6 +68,9 @@ private:
     // Replaces the frames with the picture(s) at the start of data; returns the
     // bytes the reader took.
     qsizetype Load(TReader reader, QByteArrayView data);
+    // Reads the picture(s) at the start of data into frames, which may stay
+    // empty (a TGA of a type no reader takes); returns the bytes taken.
+    static qsizetype Read(TReader reader, QByteArrayView data, QList<QImage>& frames);
 
     QList<QImage> m_frames;
 };

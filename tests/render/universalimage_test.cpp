@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "render/imagecodec.h"
+#include "render/targa.h"
 
 #include "render/imagefixtures.h"
 #include "testsupport/qtprinters.h"
@@ -341,4 +342,46 @@ TEST_F(UniversalImageFiles, IconsAndTgaLoadWithoutTheCommonCodec)
     image.LoadFromFile(tga);
     EXPECT_EQ(image.Frame(0).pixel(1, 1), kRed);
     EXPECT_EQ(ErrorOf([&] { image.LoadFromFile(png); }), TImageCodec::UnavailableText());
+}
+
+TEST(UniversalImage, StreamDetectionNeverSettlesForAPictureItsReaderCannotDecode)
+{
+    // 16-colour icons of 16 x 16 and 32 x 32 pixels also pass the TGA header
+    // test: their directory reads as a colour-mapped TGA of unreadable depth.
+    const std::vector<QRgb> table = {qRgb(0, 0, 0), kRed, kWhite};
+    for (const int side : {16, 32}) {
+        SCOPED_TRACE(side);
+        std::vector<quint32> indexes(size_t(side * side), 1);
+        indexes[0] = 2; // the top-left pixel white
+        const QByteArray icon =
+            IconFile(1, {{side, side, 1, 4,
+                          IconBitmap(4, side, side, indexes,
+                                     std::vector<bool>(indexes.size(), false), table)}});
+        ASSERT_TRUE(TTarga::IsValidHeader(icon));
+        QBuffer stream;
+        stream.setData(icon);
+        stream.open(QIODevice::ReadOnly);
+        TUniversalImage image;
+        image.LoadFromStream(stream);
+        ASSERT_EQ(image.FrameCount(), 1);
+        EXPECT_EQ(image.Size(), QSize(side, side));
+        EXPECT_EQ(image.Frame(0).pixel(0, 0), kWhite);
+        EXPECT_EQ(image.Frame(0).pixel(1, 1), kRed);
+        EXPECT_EQ(stream.pos(), icon.size());
+    }
+
+    // A TGA header over pixels of a depth no reader takes is an error, and the
+    // picture held before stays.
+    TTgaHeader odd;
+    odd.width = 2;
+    odd.height = 2;
+    odd.pixelDepth = 8;
+    QBuffer stream;
+    stream.setData(TgaFile(odd, {}, QByteArray(8, '\x7F')));
+    stream.open(QIODevice::ReadOnly);
+    TUniversalImage image;
+    image.AddFrame(Filled(3, 3, kRed));
+    EXPECT_FALSE(ErrorOf([&] { image.LoadFromStream(stream); }).isEmpty());
+    EXPECT_EQ(image.Size(), QSize(3, 3));
+    EXPECT_EQ(stream.pos(), 0);
 }
