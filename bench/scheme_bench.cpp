@@ -1,8 +1,17 @@
-// Loading and saving a scheme of 200,000 elements, against the bare knot parse
-// of the same file. Every element is a placeholder that keeps its markup, the
-// heaviest element there is per byte of file.
+// Loading, saving and destroying schemes, against the bare knot parse of the
+// same bytes, for two documents of 200,000 elements: one where every element
+// is a placeholder that keeps its markup (the heaviest element there is per
+// byte of file), and one of comments, each holding one run of text. Loading
+// reports the building of the elements beside the parse it rests on, and the
+// heap each element holds beyond its text; destroying runs over growing
+// documents, so a cost per element that grows with the document shows.
+#include "guibenchmarkmain.h"
+
 #include "elements/genericroot.h"
 #include "elements/scheme.h"
+#include "elements/unaccepted.h"
+#include "library/commentelements.h"
+#include "library/libraryclasses.h"
 #include "markup/knot.h"
 #include "markup/textencoding.h"
 
@@ -11,40 +20,85 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
+#include <map>
 #include <memory>
 
 namespace {
 
 constexpr int kElements = 200000;
 
-const QByteArray& Document()
+enum TDocumentKind : int { dkPlaceholders = 0, dkComments = 1 };
+
+QByteArray MakeDocument(TDocumentKind kind, int elements)
 {
-    static const QByteArray bytes = [] {
-        TKnot root(QStringLiteral("TextDocument"));
-        root.WriteString(QStringLiteral("FormatVersion"), QStringLiteral("1.2"));
-        for (int i = 0; i < kElements; ++i) {
-            TKnot* element = root.AddKnot(i % 3 ? QStringLiteral("Paragraph") : QStringLiteral("Heading"));
-            element->WriteString(QStringLiteral("Style"), QStringLiteral("Body %1").arg(i % 17));
-            element->WriteString(QStringLiteral("Text"),
-                                 QStringLiteral("Paragraph %1 of the manual, with “quotes” & more").arg(i));
+    TKnot root(QStringLiteral("TextDocument"));
+    root.WriteString(QStringLiteral("FormatVersion"), QStringLiteral("1.2"));
+    for (int i = 0; i < elements; ++i) {
+        const QString text =
+            QStringLiteral("Paragraph %1 of the manual, with “quotes” & more").arg(i);
+        if (kind == dkComments) {
+            root.AddKnot(QStringLiteral("Comment"))
+                ->AddKnot(QStringLiteral("Chars"))
+                ->WriteString(QStringLiteral("Value"), text);
+            continue;
         }
-        return EncodeMarkupText(root.AsMarkup(), TTextEncoding::Utf8);
-    }();
+        TKnot* element =
+            root.AddKnot(i % 3 ? QStringLiteral("Paragraph") : QStringLiteral("Heading"));
+        element->WriteString(QStringLiteral("Style"), QStringLiteral("Body %1").arg(i % 17));
+        element->WriteString(QStringLiteral("Text"), text);
+    }
+    return EncodeMarkupText(root.AsMarkup(), TTextEncoding::Utf8);
+}
+
+const QByteArray& Document(TDocumentKind kind, int elements = kElements)
+{
+    static std::map<std::pair<int, int>, QByteArray> documents;
+    QByteArray& bytes = documents[{kind, elements}];
+    if (bytes.isEmpty())
+        bytes = MakeDocument(kind, elements);
     return bytes;
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+std::unique_ptr<TScheme> NewScheme()
+{
+    // Comments become real elements; every other name stays a placeholder.
+    TGenericRoot::SetKnownClasses(DocumentElementClasses());
+    return std::make_unique<TScheme>(&TGenericRoot::Class(), QStringLiteral("TextDocument"));
 }
 
 std::unique_ptr<TScheme> Load(const QByteArray& bytes)
 {
-    auto scheme = std::make_unique<TScheme>(&TGenericRoot::Class(), QStringLiteral("TextDocument"));
+    std::unique_ptr<TScheme> scheme = NewScheme();
     TKnot knot;
     knot.LoadFromBytes(bytes);
     scheme->LoadRoot(*scheme->Root(), TFilerMode::Document, knot);
     return scheme;
 }
 
+// The UTF-16 bytes of the text the elements keep: a placeholder's markup, a
+// comment's characters.
+size_t TextBytes(const TScheme& scheme)
+{
+    size_t bytes = 0;
+    for (TNode* node = scheme.Root()->FirstChild(); node; node = node->NextSibling()) {
+        if (auto* placeholder = dynamic_cast<TElement_Unaccepted*>(node))
+            for (const QString& line : placeholder->Lines())
+                bytes += size_t(line.size()) * sizeof(char16_t);
+        else if (auto* comment = dynamic_cast<TElement_Comment*>(node))
+            bytes += size_t(comment->Text().size()) * sizeof(char16_t);
+    }
+    return bytes;
+}
+
 void BM_KnotParse(benchmark::State& state)
 {
-    const QByteArray& bytes = Document();
+    const QByteArray& bytes = Document(TDocumentKind(state.range(0)));
     for (auto _ : state) {
         TKnot knot;
         knot.LoadFromBytes(bytes);
@@ -54,26 +108,50 @@ void BM_KnotParse(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The time is the whole load, parse included; build_per_parse is the building
+// of the elements on top of the parse, as a share of the parse in the same
+// iterations.
 void BM_SchemeLoad(benchmark::State& state)
 {
-    const QByteArray& bytes = Document();
-    size_t bytesPerElement = 0;
+    using Clock = std::chrono::steady_clock;
+    const QByteArray& bytes = Document(TDocumentKind(state.range(0)));
+    Clock::duration parsing{};
+    Clock::duration building{};
+    size_t heldBytes = 0;
+    size_t textBytes = 0;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
-        std::unique_ptr<TScheme> scheme = Load(bytes);
-        bytesPerElement = (mallinfo2().uordblks - before) / kElements;
+        const size_t before = HeapInUse();
+        std::unique_ptr<TScheme> scheme = NewScheme();
+        {
+            const Clock::time_point start = Clock::now();
+            TKnot knot;
+            knot.LoadFromBytes(bytes);
+            const Clock::time_point parsed = Clock::now();
+            scheme->LoadRoot(*scheme->Root(), TFilerMode::Document, knot);
+            building += Clock::now() - parsed;
+            parsing += parsed - start;
+        }
         state.PauseTiming();
+        heldBytes = HeapInUse() - before;
+        textBytes = TextBytes(*scheme);
         scheme.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kElements);
     state.SetBytesProcessed(state.iterations() * bytes.size());
-    state.counters["bytes_per_element"] = double(bytesPerElement);
+    state.counters["build_per_parse"] = double(building.count()) / double(parsing.count());
+    state.counters["bytes_per_element"] = double(heldBytes) / kElements;
+    state.counters["text_bytes_per_element"] = double(textBytes) / kElements;
+    state.counters["beyond_text_per_element"] = double(heldBytes - textBytes) / kElements;
+    state.counters["sizeof_TElement"] = double(sizeof(TElement));
+    state.counters["sizeof_TVisualElement"] = double(sizeof(TVisualElement));
+    state.counters["sizeof_element"] = double(
+        state.range(0) == dkComments ? sizeof(TElement_Comment) : sizeof(TElement_Unaccepted));
 }
 
 void BM_SchemeSave(benchmark::State& state)
 {
-    std::unique_ptr<TScheme> scheme = Load(Document());
+    std::unique_ptr<TScheme> scheme = Load(Document(TDocumentKind(state.range(0))));
     qint64 written = 0;
     for (auto _ : state) {
         QBuffer buffer;
@@ -85,10 +163,42 @@ void BM_SchemeSave(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * written);
 }
 
-BENCHMARK(BM_KnotParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SchemeLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SchemeSave)->Unit(benchmark::kMillisecond);
+// Destroying a loaded scheme of range(1) elements; the complexity fit over the
+// sizes shows whether an element's share stays the same as the document grows.
+void BM_SchemeDestroy(benchmark::State& state, TDocumentKind kind)
+{
+    const int elements = int(state.range(0));
+    const QByteArray& bytes = Document(kind, elements);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TScheme> scheme = Load(bytes);
+        state.ResumeTiming();
+        scheme.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * elements);
+    state.SetComplexityN(elements);
+}
+
+void BothKinds(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("comments")->Arg(dkPlaceholders)->Arg(dkComments);
+}
+
+void GrowingDocuments(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("elements")->RangeMultiplier(2)->Range(kElements / 8, kElements);
+    benchmark->Unit(benchmark::kMillisecond)->Complexity();
+}
+
+BENCHMARK(BM_KnotParse)->Apply(BothKinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemeLoad)->Apply(BothKinds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemeSave)->Apply(BothKinds)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SchemeDestroy, placeholders, dkPlaceholders)->Apply(GrowingDocuments);
+BENCHMARK_CAPTURE(BM_SchemeDestroy, comments, dkComments)->Apply(GrowingDocuments);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksInGuiApplication(argc, argv);
+}

@@ -28,8 +28,7 @@ TScheme::~TScheme()
     m_root.reset();
     // Elements that live on outside the root (held by operations, say) belong to
     // their holders; they only forget the scheme.
-    for (TElement* element : m_elements)
-        element->m_scheme = nullptr;
+    m_elements.ForEach([](TElement* element) { element->m_scheme = nullptr; });
 }
 
 void TScheme::SetFileName(const QString& fileName)
@@ -52,44 +51,27 @@ void TScheme::SetEditState(TEditState state)
 
 void TScheme::RegisterElement(TElement* element)
 {
-    m_elements.push_back(element);
-    if (!m_byId.contains(element->ID()))
-        m_byId.insert(element->ID(), element);
+    m_elements.Add(element->ID(), element);
 }
 
 void TScheme::UnregisterElement(TElement* element)
 {
-    // Trees are destroyed from the back, so searching from the end finds it soon.
-    const auto it = std::find(m_elements.rbegin(), m_elements.rend(), element);
-    if (it != m_elements.rend())
-        m_elements.erase(std::next(it).base());
-    if (element->m_state & esCheckQueued) {
-        m_checkQueue.erase(std::remove(m_checkQueue.begin(), m_checkQueue.end(), element),
-                           m_checkQueue.end());
-    }
-    const TElementId id = element->ID();
-    if (m_byId.value(id) != element)
-        return;
-    m_byId.remove(id);
-    // Another element may share the ID (snapshots restore stored IDs exactly).
-    for (TElement* other : m_elements) {
-        if (other->ID() == id) {
-            m_byId.insert(id, other);
-            break;
-        }
-    }
+    m_elements.Remove(element->ID(), element);
 }
 
 void TScheme::ChangeElementId(TElement* element, TElementId id)
 {
-    UnregisterElement(element);
+    m_elements.Remove(element->ID(), element);
     element->m_id = id;
-    RegisterElement(element);
+    m_elements.Add(id, element);
+    // Its entry under the old ID no longer finds it.
+    if (element->m_state & esCheckQueued)
+        m_checkQueue.push_back({element, id});
 }
 
 TElement* TScheme::FindElementByID(TElementId id) const
 {
-    return id == 0 ? nullptr : m_byId.value(id);
+    return id == 0 ? nullptr : m_elements.Find(id);
 }
 
 void TScheme::QueueCheck(TElement* element)
@@ -97,7 +79,7 @@ void TScheme::QueueCheck(TElement* element)
     if (element->m_state & esCheckQueued)
         return;
     element->m_state |= esCheckQueued;
-    m_checkQueue.push_back(element);
+    m_checkQueue.push_back({element, element->ID()});
 }
 
 void TScheme::BeginUpdate()
@@ -111,10 +93,17 @@ void TScheme::EndUpdate()
     if (m_updateCount == 0 || --m_updateCount > 0 || !m_root)
         return;
     // A check may queue further elements (or destroy queued ones): take them one
-    // by one from the front until the queue is empty.
+    // by one from the front until the queue is empty. An entry whose element
+    // is gone, or that an earlier entry of the same element already served, is
+    // passed over.
     while (!m_checkQueue.empty()) {
-        TElement* element = m_checkQueue.front();
+        const TQueuedCheck entry = m_checkQueue.front();
         m_checkQueue.pop_front();
+        if (!m_elements.Holds(entry.id, entry.element))
+            continue;
+        TElement* element = entry.element;
+        if (!(element->m_state & esCheckQueued))
+            continue;
         element->m_state &= ~esCheckQueued;
         element->Check();
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "elements/element.h"
+#include "elements/elementregistry.h"
 #include "foundation/bracket.h"
 #include "foundation/itfobject.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -57,8 +57,10 @@ public:
     void SetProvider(ConnectedSchemeProvider provider) { m_provider = std::move(provider); }
     QStringList& BaseFolders() { return m_baseFolders; }
 
-    // Every element created with this scheme, in creation order.
-    const std::vector<TElement*>& Elements() const { return m_elements; }
+    // The elements created with this scheme that still live, whether in the
+    // root's tree or outside it (held by an operation, say).
+    qsizetype ElementCount() const { return m_elements.Count(); }
+    // The first registered of the elements holding id; nullptr for ID 0.
     TElement* FindElementByID(TElementId id) const;
 
     // The update bracket, nestable: checks asked for inside it run when the
@@ -107,9 +109,15 @@ private:
     std::unique_ptr<TElement> ReplaceRoot(std::unique_ptr<TElement> root);
 
     QString m_fileName;
-    std::vector<TElement*> m_elements;
-    QHash<TElementId, TElement*> m_byId; // the first registered element of each ID
-    std::deque<TElement*> m_checkQueue;
+    TElementRegistry m_elements;
+    // A destroyed element leaves its entry behind, which EndUpdate skips: the ID
+    // tells whether the element still lives.
+    struct TQueuedCheck
+    {
+        TElement* element;
+        TElementId id;
+    };
+    std::deque<TQueuedCheck> m_checkQueue;
     TElementMessages* m_messageSink = nullptr;
     std::unique_ptr<TElement> m_root;
     const TElementClass* m_rootClass;

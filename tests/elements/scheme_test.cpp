@@ -220,6 +220,55 @@ TEST(SchemeLoader, AfterLoadCallsRunInOrderBeforeTheQueuedChecks)
     EXPECT_FALSE(s.scheme.IsUpdating());
 }
 
+TEST(SchemeCheckQueue, ElementsGoneOrRenumberedWhileQueuedAreHandled)
+{
+    TestScheme s;
+    s.scheme.BeginUpdate();
+    auto* gone = new TElement_TestField(&s.scheme);
+    gone->SetParent(&s.Doc());
+    gone->SetOptions(eoTracked | eoRequired);
+    auto* renumbered = new TElement_TestField(&s.scheme);
+    renumbered->SetParent(&s.Doc());
+    renumbered->SetOptions(eoTracked | eoRequired);
+    EXPECT_EQ(renumbered->MessagesIfAny(), nullptr); // its check waits
+    delete gone;
+    // A snapshot gives the queued element the ID it was stored with.
+    const TElementId stored = renumbered->ID() + 1000;
+    TKnot knot;
+    knot.WriteInteger(QStringLiteral("ID"), stored);
+    {
+        TSchemeLoader loader(&s.scheme, nullptr, &knot, 0, TFilerMode::Snapshot);
+        renumbered->LoadFrom(loader, knot);
+    }
+    s.scheme.EndUpdate();
+    EXPECT_EQ(renumbered->ID(), stored);
+    EXPECT_EQ(s.scheme.FindElementByID(stored), renumbered);
+    ASSERT_NE(renumbered->MessagesIfAny(), nullptr);
+    EXPECT_EQ(renumbered->MessagesIfAny()->Count(), 1);
+}
+
+TEST(SchemeElements, AnIdHeldTwiceIsFoundAgainAfterItsFirstHolderGoes)
+{
+    TestScheme s;
+    auto* first = new TElement_TestField(&s.scheme);
+    first->SetParent(&s.Doc());
+    auto* second = new TElement_TestField(&s.scheme);
+    second->SetParent(&s.Doc());
+    TKnot knot;
+    knot.WriteInteger(QStringLiteral("ID"), first->ID());
+    {
+        TSchemeLoader loader(&s.scheme, nullptr, &knot, 0, TFilerMode::Snapshot);
+        second->LoadFrom(loader, knot);
+    }
+    const TElementId shared = first->ID();
+    EXPECT_EQ(second->ID(), shared);
+    EXPECT_EQ(s.scheme.FindElementByID(shared), first);
+    const qsizetype count = s.scheme.ElementCount();
+    delete first;
+    EXPECT_EQ(s.scheme.FindElementByID(shared), second);
+    EXPECT_EQ(s.scheme.ElementCount(), count - 1);
+}
+
 TEST_F(SchemeFileTest, SymbolicLinkTargetsAreReplacedBehindTheLinkChain)
 {
     const QString real = Path("real.tsl");
