@@ -88,9 +88,9 @@ void TBooleanProperty::WriteValue(TKnot& knot, const QString& attribute) const
 // --- TIntegerProperty -------------------------------------------------------
 
 TIntegerProperty::TIntegerProperty(TProperty* parent, QString name, int defaultValue, int minimum,
-                                   int maximum)
+                                   int maximum, TOutOfRangeRead outOfRange)
     : TValueProperty(parent, std::move(name), defaultValue, defaultValue), m_minimum(minimum),
-      m_maximum(maximum)
+      m_maximum(maximum), m_outOfRange(outOfRange)
 {
     Q_ASSERT(minimum <= maximum);
 }
@@ -108,7 +108,10 @@ int TIntegerProperty::Normalized(const int& value) const
 
 void TIntegerProperty::ReadValue(TKnot& knot, QStringView attribute)
 {
-    StoreValue(knot.ReadInteger(attribute, DefaultValue(), m_minimum, m_maximum));
+    if (m_outOfRange == TOutOfRangeRead::Clamps)
+        StoreValue(Normalized(knot.ReadInteger(attribute, DefaultValue())));
+    else
+        StoreValue(knot.ReadInteger(attribute, DefaultValue(), m_minimum, m_maximum));
 }
 
 void TIntegerProperty::WriteValue(TKnot& knot, const QString& attribute) const

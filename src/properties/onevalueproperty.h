@@ -88,16 +88,22 @@ public:
     void WriteValue(TKnot& knot, const QString& attribute) const override;
 };
 
+// What reading does with a stored integer outside the range: most keys fall back
+// to their default, a few are held at the nearest bound, as setting them would.
+enum class TOutOfRangeRead : quint8 { GivesDefault, Clamps };
+
 // A 32-bit integer kept inside Minimum..Maximum when set; equal bounds mean no range.
-// A stored value outside the range reads as the default.
+// A stored value outside the range reads as the default, or as the nearest bound
+// with TOutOfRangeRead::Clamps. A stored text that is no integer gives the default.
 class TIntegerProperty : public TValueProperty<TIntegerProperty, int>
 {
 public:
     TIntegerProperty(TProperty* parent, QString name, int defaultValue, int minimum = 0,
-                     int maximum = 0);
+                     int maximum = 0, TOutOfRangeRead outOfRange = TOutOfRangeRead::GivesDefault);
 
     int Minimum() const { return m_minimum; }
     int Maximum() const { return m_maximum; }
+    TOutOfRangeRead OutOfRangeRead() const { return m_outOfRange; }
 
     void ReadValue(TKnot& knot, QStringView attribute) override;
     void WriteValue(TKnot& knot, const QString& attribute) const override;
@@ -108,6 +114,7 @@ protected:
 private:
     int m_minimum;
     int m_maximum;
+    TOutOfRangeRead m_outOfRange;
 };
 
 class TStringProperty : public TValueProperty<TStringProperty, QString>

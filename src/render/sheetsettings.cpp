@@ -68,7 +68,9 @@ TPrintSettings::TPrintSettings(TProperty* parent, QString name)
     : TProperty(parent, std::move(name)),
       m_themeName(new TStringProperty(this, QStringLiteral("Theme"), kDefaultTheme)),
       m_fontSize(new TEnumProperty(this, QStringLiteral("FontSize"), kFontSizeChoices)),
-      m_scale(new TIntegerProperty(this, QStringLiteral("Scale"), 50, 1, 500))
+      // A stored scale beyond the range is held at its bound rather than reset.
+      m_scale(
+          new TIntegerProperty(this, QStringLiteral("Scale"), 50, 1, 500, TOutOfRangeRead::Clamps))
 {
 }
 

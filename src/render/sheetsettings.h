@@ -57,7 +57,7 @@ private:
 };
 
 // The settings group "Print": theme and font size of printed sheets, and the scale
-// of the printout in percent (1 to 500).
+// of the printout in percent (1 to 500; a stored scale outside reads as its bound).
 class TPrintSettings : public TProperty
 {
 public:

@@ -285,6 +285,40 @@ TEST(Property, BadOrMissingValuesReadAsDefaults)
     ExpectAllDefault(fresh);
 }
 
+TEST(Property, StoredIntegerOutsideItsRangeGivesTheDefaultOrTheNearestBound)
+{
+    struct Case
+    {
+        const char* name;
+        TOutOfRangeRead rule;
+        int defaultValue, minimum, maximum;
+        const char* stored;
+        int expected;
+    } const cases[] = {
+        {"general rule, above", TOutOfRangeRead::GivesDefault, 50, 1, 500, "900", 50},
+        {"general rule, below", TOutOfRangeRead::GivesDefault, 1, 1, 12, "0", 1},
+        {"general rule, below a default inside", TOutOfRangeRead::GivesDefault, 3, 1, 12, "-4", 3},
+        {"general rule, inside", TOutOfRangeRead::GivesDefault, 50, 1, 500, "250", 250},
+        {"clamped, above", TOutOfRangeRead::Clamps, 50, 1, 500, "900", 500},
+        {"clamped, below", TOutOfRangeRead::Clamps, 3, 1, 12, "0", 1},
+        {"clamped, inside", TOutOfRangeRead::Clamps, 50, 1, 500, "250", 250},
+        {"clamped, no integer", TOutOfRangeRead::Clamps, 50, 1, 500, "abc", 50},
+        {"clamped, beyond 32 bits", TOutOfRangeRead::Clamps, 50, 1, 500, "99999999999", 50},
+        {"clamped, no range", TOutOfRangeRead::Clamps, 7, 0, 0, "-900", -900},
+    };
+    TProperty root(nullptr, QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIntegerProperty value(&root, QStringLiteral("I"), c.defaultValue, c.minimum, c.maximum,
+                               c.rule);
+        value.SetValue(c.minimum == c.maximum ? 12345 : c.maximum);
+        TKnot knot;
+        knot.WriteString(QStringLiteral("Value"), QString::fromLatin1(c.stored));
+        value.LoadFromKnot(knot);
+        EXPECT_EQ(value.Value(), c.expected);
+    }
+}
+
 TEST(Property, StringListSplitsAtEveryLineBreak)
 {
     struct Case

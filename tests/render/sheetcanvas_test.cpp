@@ -99,6 +99,20 @@ TEST(SheetSettings, ChangedValuesRoundTripAndDefaultsDropOut)
     EXPECT_NE(back->FindPath(u"Print.Theme"), nullptr);
 }
 
+TEST(SheetSettings, StoredScaleOutsideItsRangeIsHeldAtTheBound)
+{
+    // "Scale" clamps when read; "CaretSize" keeps the general rule of the default.
+    auto knot = SettingsKnot();
+    knot->ParseText(QStringLiteral("<settings><Print><Scale Value=900/></Print>"
+                                   "<Sheet><CaretSize Value=90/></Sheet></settings>"));
+    TProperty root(nullptr, QString());
+    TSheetSettings sheet(&root);
+    TPrintSettings print(&root);
+    root.LoadFromKnot(*knot);
+    EXPECT_EQ(print.Scale().Value(), 500);
+    EXPECT_EQ(sheet.CaretSize().Value(), sheet.CaretSize().DefaultValue());
+}
+
 TEST(SheetSettings, PrintSettingsGiveAPrintingSheetTheirThemeAndFontSize)
 {
     TPrintSettings print(nullptr);
