@@ -64,6 +64,12 @@ enum TElementMessage_ : TNodeMessage {
     emHasValueChanged = 5,
     emIsDefaultChanged = 6,
     emChanged = 7,
+    // Requests and announcements that travel up the owner chain, which a text
+    // delegating to its container passes on to it.
+    emPastedDataClass = 100, // which element class takes pasted data or dropped files
+    emNameItemAdded = 101,   // a name item was registered
+    emAcceptsItem = 200,     // whether a reference here may refer to an item
+    emFileFilters = 250,     // the file-name filters of a file chooser
 };
 
 // The base of every piece of a document. An element belongs to one scheme, which

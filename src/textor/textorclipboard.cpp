@@ -103,7 +103,10 @@ bool PasteMimeData(TTextorElement& element, const QMimeData& data, TReplaceKind 
     // ours cut short, is pasted as the text it is rather than half read.
     const bool ours = parsed.Name() == kContentName && !parsed.IsCorrupt();
     if (ours && element.IsContentMode()) {
-        element.ReplaceWithContent(kind, range, false, foKeepPathsAsTyped, TFilerMode::Clipboard,
+        element.ReplaceWithContent({.kind = kind,
+                                    .range = range,
+                                    .loaderOptions = foKeepPathsAsTyped,
+                                    .loaderMode = TFilerMode::Clipboard},
                                    &parsed);
         return true;
     }
@@ -118,7 +121,7 @@ bool PasteMimeData(TTextorElement& element, const QMimeData& data, TReplaceKind 
     }
     TKnot content;
     MakePlainContent(content, text);
-    element.ReplaceWithContent(kind, range, false, 0, TFilerMode::Snapshot, &content);
+    element.ReplaceWithContent({.kind = kind, .range = range}, &content);
     return true;
 }
 

@@ -295,7 +295,7 @@ void TTextorElement::EditValue(const QString& text)
     content.MarkList();
     if (!text.isEmpty())
         content.AddKnot(QStringLiteral("Chars"))->WriteString(kValueName, text);
-    ReplaceWithContent(TReplaceKind::WholeText, nullptr, false, 0, TFilerMode::Snapshot, &content);
+    ReplaceWithContent({.kind = TReplaceKind::WholeText}, &content);
     if (VisualState() & vsValuePending)
         FinishEdit();
 }
@@ -536,11 +536,9 @@ TTextorElement::TReplaceTarget TTextorElement::TargetOf(TReplaceKind kind,
     return target;
 }
 
-void TTextorElement::ReplaceWithContent(TReplaceKind kind, const TTextRange* range,
-                                        bool selectInserted, TFilerOptions loaderOptions,
-                                        TFilerMode loaderMode, TKnot* content)
+void TTextorElement::ReplaceWithContent(const TReplacement& replacement, TKnot* content)
 {
-    const TReplaceTarget target = TargetOf(kind, range);
+    const TReplaceTarget target = TargetOf(replacement.kind, replacement.range);
     if (target.removed.IsEmpty() && !content)
         return;
     std::unique_ptr<TTextorEditOperation> operation = CreateEditOperation(content != nullptr);
@@ -549,7 +547,8 @@ void TTextorElement::ReplaceWithContent(TReplaceKind kind, const TTextRange* ran
     if (content)
         operation->SetInsertion(m_textor->PositionToIndex(target.insertAt),
                                 AttributesForInsertionAt(target.attributesAt.Normalized()),
-                                *content, loaderMode, loaderOptions, selectInserted);
+                                *content, replacement.loaderMode, replacement.loaderOptions,
+                                replacement.selectInserted);
     TOperation::Run(std::move(operation), Scheme() ? Scheme()->UndoRedo() : nullptr);
 }
 
@@ -557,11 +556,11 @@ void TTextorElement::InsertContentAt(const TTextPosition* at, TReplaceKind other
                                      TKnot& content)
 {
     if (!at) {
-        ReplaceWithContent(otherwise, nullptr, false, 0, TFilerMode::Snapshot, &content);
+        ReplaceWithContent({.kind = otherwise}, &content);
         return;
     }
     const TTextRange range{*at, *at};
-    ReplaceWithContent(TReplaceKind::Range, &range, false, 0, TFilerMode::Snapshot, &content);
+    ReplaceWithContent({.kind = TReplaceKind::Range, .range = &range}, &content);
 }
 
 TVisualElement* TTextorElement::InsertNewElement(const TElementClass& elementClass,
@@ -723,7 +722,8 @@ void TTextorElement::FollowLink(const TTextPiece& piece)
 
 bool TTextorElement::ForwardsNotification(int code) const
 {
-    return code == 100 || code == 101 || code == 200 || code == 250;
+    return code == emPastedDataClass || code == emNameItemAdded || code == emAcceptsItem ||
+           code == emFileFilters;
 }
 
 // --- layout ------------------------------------------------------------------------------------
@@ -1092,6 +1092,7 @@ void TTextorElement::SetEditing(bool on)
         editor->SetCanEditQuery([this] { return !IsReadOnly(); });
         ConfigureEditor(*editor);
         editor->AddNotify(TItfNotifyEvent::Bind<&TTextorElement::OnEditorNotify>(this));
+        editor->SetOwner(this);
         m_editor = std::move(editor);
         if (m_textor->FirstParagraph()->FirstRow())
             m_editor->SetCaret(m_textor->TextStart());
@@ -1099,6 +1100,7 @@ void TTextorElement::SetEditing(bool on)
     }
     std::unique_ptr<TSchemeTextorInteractive> editor = std::move(m_editor);
     editor->RemoveNotify(TItfNotifyEvent::Bind<&TTextorElement::OnEditorNotify>(this));
+    editor->SetOwner(nullptr);
     if (Sheet() && Sheet()->Captured() == this)
         Sheet()->SetCaptured(nullptr);
     MarkSelectedElements();
@@ -1145,20 +1147,21 @@ void TTextorElement::OnEditorNotify(TItfObject*, TNotifyCode code, TNotifyParam 
         if (Sheet())
             Sheet()->Notify(TSheet::shCursorChanged);
         break;
-    case TTextorInteractive::tiFollowLink:
-        if (auto* request = reinterpret_cast<TTextorFollowLinkRequest*>(param1))
-            FollowLink(request->piece);
-        break;
-    case TTextorInteractive::tiEditRequest:
-        if (auto* request = reinterpret_cast<TTextorEditRequest*>(param1)) {
-            TypeText(request->text, request->selectInserted);
-            if (!request->text && !HasValue() && Sheet() && Sheet()->DropDown())
-                Sheet()->CloseDropDown(false);
-        }
-        break;
     default:
         break;
     }
+}
+
+void TTextorElement::EditRequested(const TTextorEditRequest& request)
+{
+    TypeText(request.text, request.selectInserted);
+    if (!request.text && !HasValue() && Sheet() && Sheet()->DropDown())
+        Sheet()->CloseDropDown(false);
+}
+
+void TTextorElement::FollowLinkRequested(const TTextPiece& piece)
+{
+    FollowLink(piece);
 }
 
 // Embedded elements inside the selection are marked, the others not.
@@ -1185,8 +1188,7 @@ void TTextorElement::MarkSelectedElements()
 void TTextorElement::TypeText(const std::optional<QString>& text, bool selectInserted)
 {
     if (!text) {
-        ReplaceWithContent(TReplaceKind::Selection, nullptr, false, 0, TFilerMode::Snapshot,
-                           nullptr);
+        ReplaceWithContent({.kind = TReplaceKind::Selection}, nullptr);
         return;
     }
     TKnot content(kContentName);
@@ -1195,7 +1197,7 @@ void TTextorElement::TypeText(const std::optional<QString>& text, bool selectIns
         content.AddKnot(kBreakName);
     else
         content.AddKnot(QStringLiteral("Chars"))->WriteString(kValueName, *text);
-    ReplaceWithContent(TReplaceKind::Selection, nullptr, selectInserted, 0, TFilerMode::Snapshot,
+    ReplaceWithContent({.kind = TReplaceKind::Selection, .selectInserted = selectInserted},
                        &content);
 }
 

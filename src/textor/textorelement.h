@@ -4,6 +4,7 @@
 #include "elements/finddata.h"
 #include "elements/scheme.h"
 #include "textor/schemetextor.h"
+#include "textor/textorinteractive.h"
 #include "textor/textoroptions.h"
 
 #include <QString>
@@ -18,7 +19,6 @@ class TPaletteItem;
 class TSchemeFiler;
 class TSchemeLoader;
 class TSchemeSaver;
-class TSchemeTextorInteractive;
 class TTextorEditOperation;
 
 // Kinds of text element that other elements ask about.
@@ -45,13 +45,27 @@ enum class TReplaceKind : quint8 {
     TextEnd = 3, // nothing: the content goes to the end
 };
 
+// What one ReplaceWithContent edit replaces, and how it reads what it inserts.
+struct TReplacement
+{
+    TReplaceKind kind = TReplaceKind::Selection;
+    const TTextRange* range = nullptr; // with TReplaceKind::Range
+    // Afterwards the inserted content stays selected instead of the caret following it.
+    bool selectInserted = false;
+    TFilerOptions loaderOptions = 0;
+    TFilerMode loaderMode = TFilerMode::Snapshot;
+};
+
 // The element whose value is text edited in place: it owns a textor and sizes
 // itself to the text's layout. Two option sets, fixed by each derived class in
 // its constructor, decide what the text may hold (character options) and how it
 // is stored, shown and sized (behaviour options). In content mode the text may
 // embed elements: they are the element's children, in text order, and visual
 // children positioned by the line layout.
-class TTextorElement : public TCustomDropDownElement, public ITextElement, public ITextSelection
+class TTextorElement : public TCustomDropDownElement,
+                       public ITextElement,
+                       public ITextSelection,
+                       private ITextorEditorOwner
 {
     TESSEL_ELEMENT_CLASS
 public:
@@ -113,8 +127,7 @@ public:
                            const TTextAttributesRef& runAttributes = nullptr);
     // One undoable edit: removes what kind names and inserts content's
     // children (nullptr: nothing).
-    void ReplaceWithContent(TReplaceKind kind, const TTextRange* range, bool selectInserted,
-                            TFilerOptions loaderOptions, TFilerMode loaderMode, TKnot* content);
+    void ReplaceWithContent(const TReplacement& replacement, TKnot* content);
     // Creates an element of elementClass, initialized from paletteItem, and
     // inserts it at position (nullptr: the text end) as one edit. Answers it.
     TVisualElement* InsertNewElement(const TElementClass& elementClass, TPaletteItem* paletteItem,
@@ -234,6 +247,8 @@ private:
     void HoldLayout();
     void RecomputeLineHeight();
     void OnEditorNotify(TItfObject* sender, TNotifyCode code, TNotifyParam param1, TNotifyParam);
+    void EditRequested(const TTextorEditRequest& request) override;
+    void FollowLinkRequested(const TTextPiece& piece) override;
     void MarkSelectedElements();
     // The range an edit of this kind replaces, where its content goes and where
     // its attributes are taken.

@@ -298,18 +298,19 @@ bool TTextorInteractive::DeleteByKey(TKey key, bool ctrl)
 bool TTextorInteractive::FollowLinkAtCaret()
 {
     const TTextPosition at = m_caret.Normalized();
-    TTextorFollowLinkRequest request;
+    TTextPiece piece;
     if (IsLinkPortion(*m_textor, at.portion)) {
-        request.piece = TTextPiece{at.paragraph, at.portion, at.offset, 1};
+        piece = TTextPiece{at.paragraph, at.portion, at.offset, 1};
     } else {
         if (at.offset > 0)
             return false;
         TPortion* before = at.portion ? at.portion->Prev() : at.paragraph->LastPortion();
         if (!IsLinkPortion(*m_textor, before))
             return false;
-        request.piece = TTextPiece{at.paragraph, before, before->Length() - 1, 1};
+        piece = TTextPiece{at.paragraph, before, before->Length() - 1, 1};
     }
-    Notify(tiFollowLink, reinterpret_cast<TNotifyParam>(&request));
+    if (m_owner)
+        m_owner->FollowLinkRequested(piece);
     return true;
 }
 
@@ -328,8 +329,8 @@ bool TTextorInteractive::KeyPress(QChar character, TShiftState shift)
 
 void TTextorInteractive::RequestEdit(std::optional<QString> text, bool selectInserted)
 {
-    TTextorEditRequest request{std::move(text), selectInserted};
-    Notify(tiEditRequest, reinterpret_cast<TNotifyParam>(&request));
+    if (m_owner)
+        m_owner->EditRequested(TTextorEditRequest{std::move(text), selectInserted});
 }
 
 // --- the mouse ------------------------------------------------------------------------
@@ -366,10 +367,9 @@ void TTextorInteractive::SelectWordAt(QPoint point)
     if (const std::optional<TPointHit> hit =
             m_textor->PositionAt(point, TRowClamp::Off, TRounding::Off);
         hit && hit->hit && IsLinkPortion(*m_textor, hit->position.portion)) {
-        TTextorFollowLinkRequest request;
-        request.piece =
-            TTextPiece{hit->position.paragraph, hit->position.portion, hit->position.offset, 1};
-        Notify(tiFollowLink, reinterpret_cast<TNotifyParam>(&request));
+        if (m_owner)
+            m_owner->FollowLinkRequested(TTextPiece{hit->position.paragraph, hit->position.portion,
+                                                    hit->position.offset, 1});
         return;
     }
     // Without rounding: the word of the character under the point, whichever

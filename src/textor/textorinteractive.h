@@ -17,8 +17,7 @@
 
 class TVisualElement;
 
-// The parameter of TTextorInteractive::tiEditRequest: param1 is the address of
-// one of these, valid only while the notification runs.
+// An edit the editor asks its owner to make.
 struct TTextorEditRequest
 {
     // The text to put in place of the selection; none: delete the selection.
@@ -27,12 +26,17 @@ struct TTextorEditRequest
     bool selectInserted = false;
 };
 
-// The parameter of TTextorInteractive::tiFollowLink: param1 is the address of
-// one of these, valid only while the notification runs.
-struct TTextorFollowLinkRequest
+// The owner of an editor does what the editor cannot do itself: it makes the
+// edits (so that they become undoable operations) and follows links. The
+// requests refer to the textor's current state and are valid only during the
+// call.
+class ITextorEditorOwner
 {
-    // One character of the link run: the one at the caret, or the run's last.
-    TTextPiece piece;
+public:
+    virtual ~ITextorEditorOwner() = default;
+    virtual void EditRequested(const TTextorEditRequest& request) = 0;
+    // piece is one character of the link run: the one at the caret, or the run's last.
+    virtual void FollowLinkRequested(const TTextPiece& piece) = 0;
 };
 
 // How MoveCaret treats the selection.
@@ -60,7 +64,7 @@ enum TTextCursorKind : quint8 {
 
 // The caret and the selection of a textor while its owner is being edited, and
 // the keys that move them or ask for edits. The editor never changes the text
-// itself: it asks its owner through tiEditRequest, and the owner performs the
+// itself: it asks its owner (EditRequested), and the owner performs the
 // edit and then puts the caret or selection where it belongs. The textor is not
 // owned and must outlive the editor. Positions and the caret row are plain
 // pointers into the textor: after an edit or a layout they are stale until the
@@ -74,8 +78,6 @@ public:
         tiSelectionChanged = 2,
         tiPointerModeChanged = 3,
         tiCursorChanged = 4,
-        tiFollowLink = 7,  // param1: TTextorFollowLinkRequest*
-        tiEditRequest = 8, // param1: TTextorEditRequest*
     };
 
     explicit TTextorInteractive(TTextor& textor);
@@ -140,6 +142,10 @@ public:
     // The beam this text shows when no link is under the pointer.
     virtual quint8 BeamKind() const { return tckFieldBeam; }
 
+    // Not owned; without an owner, edits and links asked for are dropped. The
+    // owner outlives the editor or clears itself first.
+    void SetOwner(ITextorEditorOwner* owner) { m_owner = owner; }
+
     // Asked before any edit key is acted on; without a query editing is allowed.
     void SetCanEditQuery(std::function<bool()> query) { m_canEdit = std::move(query); }
     bool CanEdit() const { return !m_canEdit || m_canEdit(); }
@@ -179,6 +185,7 @@ private:
     TPointerMode m_pointerMode = TPointerMode::Idle;
     quint8 m_cursor = 0;
     std::function<bool()> m_canEdit;
+    ITextorEditorOwner* m_owner = nullptr;
 };
 
 // How far a pending selection may be believed.

@@ -362,8 +362,7 @@ TEST(TextorElement, RapidTypingAndBackspacingMergeIntoOneStep)
             TTextor& textor = s.Text().Textor();
             TParagraph* paragraph = textor.FirstParagraph();
             const TTextRange last{paragraph->PositionAtOffset(i - 1), paragraph->PositionAtOffset(i)};
-            s.Text().ReplaceWithContent(TReplaceKind::Range, &last, false, 0, TFilerMode::Snapshot,
-                                        nullptr);
+            s.Text().ReplaceWithContent({.kind = TReplaceKind::Range, .range = &last}, nullptr);
         }
         EXPECT_EQ(s.Text().Text(), QString()) << c.name;
         EXPECT_EQ(undo.UndoCount(), 2 * c.undoSteps) << c.name;

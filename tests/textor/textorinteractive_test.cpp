@@ -89,9 +89,12 @@ void PrintTo(const TNotice& notice, std::ostream* os)
 // Listens to the editor and, like a text element, performs its edit requests
 // on the textor and hands the resulting selection back through the pending
 // selection.
-class TEditorFixture
+class TEditorFixture : private ITextorEditorOwner
 {
 public:
+    // The owner's calls, recorded among the notifications in the order they came.
+    enum TRequestNotice : TNotifyCode { kFollowLinkRequested = 1007, kEditRequested = 1008 };
+
     TEditedTextor textor;
     TTestEditor editor{textor};
     std::vector<TNotice> notices;
@@ -102,7 +105,11 @@ public:
     bool sawApplying = false;
     std::optional<TTextPiece> followedPiece;
 
-    TEditorFixture() { editor.AddNotify(TItfNotifyEvent::Bind<&TEditorFixture::OnNotify>(this)); }
+    TEditorFixture()
+    {
+        editor.AddNotify(TItfNotifyEvent::Bind<&TEditorFixture::OnNotify>(this));
+        editor.SetOwner(this);
+    }
 
     // Text with paragraphs split by "/", the caret at "|" and an optional
     // selection between "[" and "]" (the caret at one of its edges).
@@ -213,15 +220,21 @@ private:
     {
         notices.push_back(TNotice{code, param});
         sawApplying = sawApplying || editor.IsApplyingPendingSelection();
-        if (code == TTextorInteractive::tiFollowLink)
-            followedPiece = reinterpret_cast<const TTextorFollowLinkRequest*>(param)->piece;
-        if (code == TTextorInteractive::tiEditRequest) {
-            const auto& request = *reinterpret_cast<const TTextorEditRequest*>(param);
-            requests.push_back(request.text ? request.text->toStdString() : "<none>");
-            requests.back() += " over \"" + editor.SelectedText().toStdString() + "\"";
-            if (performEdits)
-                Perform(request);
-        }
+    }
+
+    void FollowLinkRequested(const TTextPiece& piece) override
+    {
+        OnNotify(nullptr, kFollowLinkRequested, 0, 0);
+        followedPiece = piece;
+    }
+
+    void EditRequested(const TTextorEditRequest& request) override
+    {
+        OnNotify(nullptr, kEditRequested, 0, 0);
+        requests.push_back(request.text ? request.text->toStdString() : "<none>");
+        requests.back() += " over \"" + editor.SelectedText().toStdString() + "\"";
+        if (performEdits)
+            Perform(request);
     }
 
     void Perform(const TTextorEditRequest& request)
@@ -552,7 +565,7 @@ TEST(TextorInteractive, DeletionSelectsTheRangeWithTheCaretWhereTheDeletionLeave
     ASSERT_TRUE(f.editor.KeyDown(TKey::Delete, 0));
     EXPECT_EQ(f.Show(), "abc[|d]ef");
     EXPECT_EQ(f.Codes(), (std::vector<TNotifyCode>{TTextorInteractive::tiSelectionChanged,
-                                                   TTextorInteractive::tiEditRequest}));
+                                                   TEditorFixture::kEditRequested}));
 }
 
 TEST(TextorInteractive, ReadOnlyTextRefusesEditsButNavigates)
@@ -896,7 +909,7 @@ TEST(TextorInteractive, DoubleClickFollowsALinkOrSelects)
         if (!follows)
             continue;
         // Following is all a double click on a link does.
-        EXPECT_EQ(f.Codes(), std::vector<TNotifyCode>{TTextorInteractive::tiFollowLink});
+        EXPECT_EQ(f.Codes(), std::vector<TNotifyCode>{TEditorFixture::kFollowLinkRequested});
         const TTextPiece& piece = *f.followedPiece;
         EXPECT_EQ(piece.count, 1);
         EXPECT_EQ(piece.portion->CharAt(piece.offset), u"go here now"[c.followedOffset]);
