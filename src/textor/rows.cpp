@@ -1,12 +1,10 @@
 #include "textor/rows.h"
 
 #include "elements/visualelement.h"
+#include "platform/pointer.h"
 #include "render/sheetcanvas.h"
 #include "textor/paragraph.h"
 #include "textor/textor.h"
-
-#include <QGuiApplication>
-#include <QStyleHints>
 
 #include <algorithm>
 #include <cstdlib>
@@ -168,18 +166,11 @@ int ElementWidth(const TPortion& portion)
     return (element ? element->Width() : 0) + margins.left() + margins.right();
 }
 
-int DragThreshold()
-{
-    if (qGuiApp)
-        return QGuiApplication::styleHints()->startDragDistance();
-    return 4;
-}
-
 bool IsDragging(const TDragPoints& drag)
 {
     if (!drag.press || !drag.current)
         return false;
-    const int threshold = DragThreshold();
+    const int threshold = StartDragDistance();
     return std::abs(drag.current->x() - drag.press->x()) > threshold ||
            std::abs(drag.current->y() - drag.press->y()) > threshold;
 }

@@ -387,59 +387,42 @@ void TRichTextAttributes::SetColor(TColor color)
     Changed();
 }
 
-void TRichTextAttributes::SetCharset(quint8 charset)
+template<class T> void TRichTextAttributes::SetFontField(T& field, const T& value)
 {
     Q_ASSERT(!IsShared());
-    Changing();
-    if (m_charset == charset)
+    // An unchanged value is no change at all: no bracket, and the font and its
+    // measurements stay.
+    if (field == value)
         return;
-    m_charset = charset;
+    Changing();
+    field = value;
     DropFont();
     Changed();
+}
+
+void TRichTextAttributes::SetCharset(quint8 charset)
+{
+    SetFontField(m_charset, charset);
 }
 
 void TRichTextAttributes::SetPitch(TFontPitch pitch)
 {
-    Q_ASSERT(!IsShared());
-    Changing();
-    if (m_pitch == pitch)
-        return;
-    m_pitch = pitch;
-    DropFont();
-    Changed();
+    SetFontField(m_pitch, pitch);
 }
 
 void TRichTextAttributes::SetFontName(const QString& name)
 {
-    Q_ASSERT(!IsShared());
-    Changing();
-    if (m_fontName == name)
-        return;
-    m_fontName = name;
-    DropFont();
-    Changed();
+    SetFontField(m_fontName, name);
 }
 
 void TRichTextAttributes::SetSize(int size)
 {
-    Q_ASSERT(!IsShared());
-    Changing();
-    if (m_size == size)
-        return;
-    m_size = size;
-    DropFont();
-    Changed();
+    SetFontField(m_size, size);
 }
 
 void TRichTextAttributes::SetStyle(TFontStyles style)
 {
-    Q_ASSERT(!IsShared());
-    Changing();
-    if (m_style == style)
-        return;
-    m_style = style;
-    DropFont();
-    Changed();
+    SetFontField(m_style, style);
 }
 
 void TRichTextAttributes::DropFont()

@@ -158,7 +158,8 @@ public:
     static int SharedCount();
 
 protected:
-    // Brackets every setter; nothing by default.
+    // Bracket every change a setter makes, always as a pair; nothing by
+    // default. A setter given the value held may skip both.
     virtual void Changing() {}
     virtual void Changed() {}
 
@@ -272,7 +273,7 @@ private:
 // charset), a text colour and a background colour. The font is realized lazily
 // at the fixed logical resolution of TDeviceContextManager and its metrics are
 // cached; changing name, size or style drops both.
-class TRichTextAttributes final : public TTextAttributes
+class TRichTextAttributes : public TTextAttributes
 {
 public:
     static constexpr quint8 kDefaultCharset = 1;
@@ -300,10 +301,11 @@ public:
     TFontStyles Style() const { return m_style; }
 
     void SetBackgroundColor(TColor color);
-    void SetCharset(quint8 charset);
     void SetColor(TColor color);
+    // The five font fields: a real change drops the realized font and is
+    // bracketed by Changing and Changed; setting the value held is no change.
+    void SetCharset(quint8 charset);
     void SetPitch(TFontPitch pitch);
-    // These three drop the realized font when the value changes.
     void SetFontName(const QString& name);
     void SetSize(int size);
     void SetStyle(TFontStyles style);
@@ -341,6 +343,7 @@ private:
     // In 1/64 pixel; chars are measured as they are displayed.
     qint64 Advance(QStringView chars) const;
     QFont CreatePrivateFont() const;
+    template<class T> void SetFontField(T& field, const T& value);
     int CachedMetric(int TMetrics::*metric, bool (*known)(int)) const;
     void DropFont();
 

@@ -279,6 +279,57 @@ TEST(RichTextAttributesMeasuring, OnlyARealChangeOfAFontFieldDropsTheFont)
     EXPECT_FALSE(copy.HasRealizedFont());
 }
 
+namespace {
+
+// Counts the brackets the setters open and close.
+class TBracketCountingAttributes final : public TRichTextAttributes
+{
+public:
+    int opened = 0;
+    int closed = 0;
+
+protected:
+    void Changing() override { ++opened; }
+    void Changed() override { ++closed; }
+};
+
+} // namespace
+
+// Each font setter given the value it holds is no change: it opens no bracket
+// it does not close and keeps the font; a new value is one closed bracket.
+TEST(RichTextAttributesMeasuring, FontSettersBracketOnlyARealChange)
+{
+    struct Case
+    {
+        const char* name;
+        TRichChange setCurrent;
+        TRichChange setNew;
+    };
+    const Case cases[] = {
+        {"font name", [](auto& a) { a.SetFontName(a.FontName()); },
+         [](auto& a) { a.SetFontName(QStringLiteral("Courier")); }},
+        {"size", [](auto& a) { a.SetSize(a.Size()); }, [](auto& a) { a.SetSize(a.Size() + 3); }},
+        {"style", [](auto& a) { a.SetStyle(a.Style()); }, [](auto& a) { a.SetStyle(fsBold); }},
+        {"charset", [](auto& a) { a.SetCharset(a.Charset()); },
+         [](auto& a) { a.SetCharset(quint8(a.Charset() + 1)); }},
+        {"pitch", [](auto& a) { a.SetPitch(a.Pitch()); },
+         [](auto& a) { a.SetPitch(TFontPitch::Fixed); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBracketCountingAttributes a;
+        a.Ascent();
+        c.setCurrent(a);
+        EXPECT_EQ(a.opened, a.closed);
+        EXPECT_EQ(a.closed, 0);
+        EXPECT_TRUE(a.HasRealizedFont());
+        c.setNew(a);
+        EXPECT_EQ(a.opened, 1);
+        EXPECT_EQ(a.closed, 1);
+        EXPECT_FALSE(a.HasRealizedFont());
+    }
+}
+
 TEST(RichTextAttributesMeasuring, ThreadsRealizingOneFontAgreeOnItsMetrics)
 {
     const TRichTextAttributesRef shared = Rich([](auto& a) { a.SetSize(27); });
