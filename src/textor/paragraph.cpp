@@ -45,7 +45,7 @@ void TPortion::LinkInto(TParagraph& paragraph, TPortion* before)
     m_paragraph = &paragraph;
     TPortionList::Insert(paragraph.m_firstPortion, paragraph.m_lastPortion, this, before);
     if (m_kind == TPortionKind::Element)
-        ++paragraph.m_elementCount;
+        paragraph.CountElements(1);
     paragraph.ContentChanged();
 }
 
@@ -54,7 +54,7 @@ void TPortion::Unlink()
     TParagraph* paragraph = m_paragraph;
     TPortionList::Remove(paragraph->m_firstPortion, paragraph->m_lastPortion, this);
     if (m_kind == TPortionKind::Element)
-        --paragraph->m_elementCount;
+        paragraph->CountElements(-1);
     m_paragraph = nullptr;
     paragraph->ContentChanged();
 }
@@ -211,7 +211,7 @@ TVisualElement* TElementPortion::ReleaseElement()
 TParagraph::TParagraph(TTextor& textor, TParagraph* before) : m_textor(&textor)
 {
     TParagraphList::Insert(textor.m_firstParagraph, textor.m_lastParagraph, this, before);
-    m_textor->DropLandmark();
+    m_textor->m_heights.Insert(*this, before);
     // Without rows until the next pass lays it out.
     m_textor->NoteStale(*this);
     if (m_next)
@@ -230,11 +230,25 @@ TParagraph::~TParagraph()
     TParagraph* next = m_next;
     m_textor->ForgetStale(*this);
     TParagraphList::Remove(m_textor->m_firstParagraph, m_textor->m_lastParagraph, this);
-    m_textor->DropLandmark();
+    m_textor->m_heights.Remove(*this);
     m_textor->ParagraphWidthChanged(m_contentWidth, 0);
     if (next)
         next->InvalidateRowPositions();
     m_textor->ContentChanged();
+}
+
+void TParagraph::CountElements(int delta)
+{
+    const bool held = m_elementCount > 0;
+    m_elementCount += delta;
+    // The textor moves the elements of later paragraphs when this one grows.
+    if (held != (m_elementCount > 0))
+        m_textor->m_heights.SetHoldsElements(*this, m_elementCount > 0);
+}
+
+bool TParagraph::IsBefore(const TParagraph& other) const
+{
+    return m_textor->m_heights.IsBefore(*this, other);
 }
 
 int TParagraph::Length() const

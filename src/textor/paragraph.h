@@ -11,6 +11,7 @@
 #include <functional>
 
 class TParagraph;
+struct TParagraphBlock;
 class TRow;
 class TTextor;
 class TVisualElement;
@@ -203,18 +204,30 @@ public:
     void InvalidateRowPositions();
     void InvalidateLayout();
 
+    // Whether the paragraph comes before other, a paragraph of the same textor.
+    bool IsBefore(const TParagraph& other) const;
+
+    // Where the rows stand: the top is the sum of the heights of the
+    // paragraphs before, kept by the textor; the height is the rows' own.
+    int Top() const;
+    int Height() const;
+    int Bottom() const { return Top() + Height(); }
+
     // The line layout (rows.cpp): builds the rows for the textor's width.
     void LayoutRows(int width, QPoint origin, const QMargins& margins);
-    // Keeps the rows when they are valid, moves them when only their place is stale.
+    // Keeps the rows when they are valid; when only their place is stale,
+    // moves the embedded elements to where the paragraph stands now.
     void Relayout(int width, QPoint origin, const QMargins& margins);
-    // Moves every row and embedded element down by dy.
-    void ShiftRows(int dy);
+    // Moves every embedded element down by dy.
+    void ShiftElements(int dy);
 
 private:
     friend class TPortion;
     friend class TTextor;
+    friend class TParagraphHeights;
     friend struct TParagraphLinks;
     void FreeRows();
+    void CountElements(int delta);
     int MeasureContentWidth() const;
     // Stores the width of the rows just laid out and tells the textor.
     void SetContentWidth(int width);
@@ -234,7 +247,10 @@ private:
     TTextAttributesRef m_markAttributes;
     TRow* m_firstRow = nullptr;
     TRow* m_lastRow = nullptr;
+    TParagraphBlock* m_heightsBlock = nullptr;
     int m_elementCount = 0;
+    // The top the embedded elements were placed for.
+    int m_elementsTop = 0;
     int m_contentWidth = 0;
     bool m_layoutValid = false;
     bool m_rowPositionsValid = false;

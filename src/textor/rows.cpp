@@ -14,9 +14,11 @@
 // Line layout. A paragraph is cut into rows by a single forward pass over its
 // portions that keeps the best break candidate seen so far (a break
 // opportunity beats a forced cut, which beats taking a single unit) and emits
-// a row whenever the content passes the row width. Rows store only their
-// bottom, so the layout pass can move untouched paragraphs with one addition
-// and relayout only those whose content changed.
+// a row whenever the content passes the row width. Rows stand relative to
+// their paragraph, and the textor keeps the paragraphs' heights with their
+// sums (TParagraphHeights): a paragraph that changes height moves no other
+// one, only the embedded elements that stand in later paragraphs, which the
+// textor finds without walking the paragraphs between.
 
 namespace {
 
@@ -213,6 +215,16 @@ TTextPosition TRow::StartPosition() const
 TTextPosition TRow::EndPosition() const
 {
     return Paragraph()->EndPosition();
+}
+
+int TRow::Top() const
+{
+    return Paragraph()->Top() + m_top;
+}
+
+int TRow::Bottom() const
+{
+    return Paragraph()->Top() + m_bottom;
 }
 
 void TRow::SetMetrics(int descent, int top, int bottom, int width)
@@ -492,9 +504,10 @@ void PlaceElements(TParagraph& paragraph, QPoint origin, const QMargins& margins
     if (paragraph.ElementCount() == 0)
         return;
     const TTextor& textor = *paragraph.Textor();
+    const int top = paragraph.Top();
     for (TRow* row = paragraph.FirstRow(); row; row = row->NextRow()) {
         const int left = textor.RowLeft(*row);
-        const int baseline = Baseline(*row);
+        const int baseline = top + row->LocalBottom() - row->Descent();
         int x = 0;
         paragraph.ForEachPiece(
             row->StartPosition(), row->EndPosition(), TParagraphBreak::Exclude,
@@ -542,13 +555,6 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
     const int markDescent = ma ? ma->Descent() : 0;
 
     int y = 0;
-    for (const TParagraph* paragraph = m_prev; paragraph; paragraph = paragraph->m_prev) {
-        if (paragraph->m_lastRow) {
-            y = paragraph->m_lastRow->Bottom();
-            break;
-        }
-    }
-
     auto emitRow = [&](bool final, const TTextPosition& end, int ascent, int descent,
                        int rowContentWidth) {
         TRow* row = nullptr;
@@ -575,7 +581,7 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
         if (!m_firstRow)
             m_firstRow = row;
         m_lastRow = row;
-        y = row->Bottom();
+        y = row->LocalBottom();
     };
 
     int ascent = markAscent;
@@ -657,8 +663,12 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
 
     m_layoutValid = true;
     m_rowPositionsValid = true;
+    m_textor->m_heights.SetHeight(*this, y);
     SetContentWidth(MeasureContentWidth());
-    PlaceElements(*this, origin, margins);
+    if (m_elementCount > 0) {
+        m_elementsTop = Top();
+        PlaceElements(*this, origin, margins);
+    }
 }
 
 void TParagraph::Relayout(int width, QPoint origin, const QMargins& margins)
@@ -666,28 +676,28 @@ void TParagraph::Relayout(int width, QPoint origin, const QMargins& margins)
     if (m_layoutValid && m_rowPositionsValid && m_firstRow)
         return;
     if (m_layoutValid && m_firstRow) {
-        int top = 0;
-        for (const TParagraph* paragraph = m_prev; paragraph; paragraph = paragraph->m_prev) {
-            if (paragraph->m_lastRow) {
-                top = paragraph->m_lastRow->Bottom();
-                break;
-            }
-        }
-        ShiftRows(top - RowTop(*m_firstRow));
+        if (m_elementCount > 0)
+            ShiftElements(Top() - m_elementsTop);
         m_rowPositionsValid = true;
         return;
     }
     LayoutRows(width, origin, margins);
 }
 
-void TParagraph::ShiftRows(int dy)
+int TParagraph::Top() const
 {
+    return m_textor->m_heights.Top(*this);
+}
+
+int TParagraph::Height() const
+{
+    return m_lastRow ? m_lastRow->LocalBottom() : 0;
+}
+
+void TParagraph::ShiftElements(int dy)
+{
+    m_elementsTop += dy;
     if (dy == 0)
-        return;
-    for (TRow* row = m_firstRow; row; row = row->NextRow())
-        row->MoveBy(dy);
-    // Most paragraphs hold no element: those are done without a portion walk.
-    if (m_elementCount == 0)
         return;
     for (TPortion* portion = m_firstPortion; portion; portion = portion->Next()) {
         if (portion->Kind() != TPortionKind::Element)
@@ -786,32 +796,25 @@ void TTextor::Layout(bool)
             }
         }
     } passEnd{*this};
-    // Before start every paragraph is in place; after the stretch, once the
-    // shift is 0, every one is.
-    int shift = 0;
-    bool pastStretch = false;
+    // Only the paragraphs of the stretch can have changed height; each one
+    // laid out or moved takes the elements it holds along, and after the
+    // stretch every paragraph has moved by the same distance, which only the
+    // paragraphs holding elements need to follow.
     for (TParagraph* paragraph = start; paragraph; paragraph = paragraph->Next()) {
-        if (paragraph == m_passStop)
-            pastStretch = true;
-        if (!paragraph->NeedsLayout()) {
-            if (shift == 0 && pastStretch)
-                break;
-            paragraph->ShiftRows(shift);
-            continue;
+        if (paragraph->NeedsLayout())
+            LayoutParagraph(*paragraph, width, margins, origin);
+        else if (paragraph->ElementCount() > 0)
+            paragraph->ShiftElements(paragraph->Top() - paragraph->m_elementsTop);
+        if (paragraph == m_passStop) {
+            if (m_heights.Total() != m_placedHeight) {
+                m_heights.ForEachHolderAfter(*paragraph, [](TParagraph& holder) {
+                    holder.ShiftElements(holder.Top() - holder.m_elementsTop);
+                });
+            }
+            break;
         }
-        const bool hadRows = paragraph->LastRow() != nullptr;
-        const int oldBottom = hadRows ? paragraph->LastRow()->Bottom() : 0;
-        int previousBottom = 0;
-        if (TParagraph* previous = paragraph->Prev(); previous && previous->LastRow())
-            previousBottom = previous->LastRow()->Bottom();
-        LayoutParagraph(*paragraph, width, margins, origin);
-        const int newBottom =
-            paragraph->LastRow() ? paragraph->LastRow()->Bottom() : previousBottom;
-        if (hadRows)
-            shift = newBottom - oldBottom;
-        else
-            shift += newBottom - previousBottom;
     }
+    m_placedHeight = m_heights.Total();
     passEnd.completed = true;
 }
 
@@ -833,8 +836,7 @@ void TTextor::InvalidateLayout()
 
 int TTextor::ContentHeight() const
 {
-    const TRow* last = m_lastParagraph ? m_lastParagraph->LastRow() : nullptr;
-    return last ? last->Bottom() : 0;
+    return m_heights.Total();
 }
 
 int TTextor::ContentWidth() const
@@ -886,33 +888,19 @@ TRow* TTextor::RowAt(int y, TRowClamp clamp) const
     TRow* last = m_lastParagraph ? m_lastParagraph->LastRow() : nullptr;
     if (!first || !last)
         return nullptr;
-    const int height = ContentHeight();
     if (y < 0)
         return clamp == TRowClamp::On ? first : nullptr;
-    if (y >= height)
+    if (y >= ContentHeight())
         return clamp == TRowClamp::On ? last : nullptr;
-    // From the nearer end of the text.
-    if (y < height / 2) {
-        for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next()) {
-            if (!paragraph->LastRow() || paragraph->LastRow()->Bottom() <= y)
-                continue;
-            for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow()) {
-                if (y < row->Bottom())
-                    return row;
-            }
-        }
-    } else {
-        for (TParagraph* paragraph = m_lastParagraph; paragraph; paragraph = paragraph->Prev()) {
-            TRow* firstRow = paragraph->FirstRow();
-            if (!firstRow || RowTop(*firstRow) > y)
-                continue;
-            for (TRow* row = paragraph->LastRow(); row; row = row->PreviousRow()) {
-                if (RowTop(*row) <= y)
-                    return row;
-            }
-        }
+    TParagraph* paragraph = m_heights.At(y);
+    if (!paragraph)
+        return nullptr;
+    const int local = y - paragraph->Top();
+    for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow()) {
+        if (local < row->LocalBottom())
+            return row;
     }
-    return nullptr;
+    return paragraph->LastRow();
 }
 
 TRow* TTextor::RowOfPosition(const TTextPosition& position, TRowPreference preference,
@@ -1014,21 +1002,21 @@ std::optional<TVisibleRows> TTextor::VisibleRows(const QRect& clip, const TTextR
     if (!startParagraph || !endParagraph)
         return std::nullopt;
 
-    for (TParagraph* paragraph = startParagraph; paragraph && paragraph != endParagraph->Next();
-         paragraph = paragraph->Next()) {
-        if (paragraph->LastRow() && paragraph->LastRow()->Bottom() > clipTop)
-            break;
-        if (paragraph == endParagraph)
+    // The first paragraph reaching below the clip's top and the last one
+    // starting above its bottom are found by their heights.
+    if (!startParagraph->LastRow() || startParagraph->Bottom() <= clipTop) {
+        TParagraph* first = m_heights.At(std::max(clipTop, 0));
+        if (!first || m_heights.IsBefore(*endParagraph, *first))
             return std::nullopt;
-        visible.start = paragraph->Next()->StartPosition();
+        visible.start = first->StartPosition();
     }
-    for (TParagraph* paragraph = endParagraph; paragraph && paragraph != startParagraph->Prev();
-         paragraph = paragraph->Prev()) {
-        if (paragraph->FirstRow() && RowTop(*paragraph->FirstRow()) <= clipBottom)
-            break;
-        if (paragraph == visible.start.paragraph)
+    if (!endParagraph->FirstRow() || endParagraph->Top() > clipBottom) {
+        TParagraph* last = clipBottom < 0 ? nullptr : m_heights.At(clipBottom);
+        if (!last && clipBottom >= ContentHeight())
+            last = m_lastParagraph;
+        if (!last || m_heights.IsBefore(*last, *visible.start.paragraph))
             return std::nullopt;
-        visible.finish = paragraph->Prev()->EndPosition();
+        visible.finish = last->EndPosition();
     }
     if (PositionBefore(visible.finish, visible.start))
         return std::nullopt;
@@ -1146,12 +1134,13 @@ void TTextor::PaintParagraphBackgrounds(TSheetCanvas& canvas, TPaintFlags state)
 {
     const QRect clip = canvas.ClipRect();
     const int width = AvailableWidth();
-    for (TParagraph* paragraph = m_firstParagraph; paragraph; paragraph = paragraph->Next()) {
+    for (TParagraph* paragraph = m_heights.At(std::max(clip.top(), 0)); paragraph;
+         paragraph = paragraph->Next()) {
         const TRow* first = paragraph->FirstRow();
         const TRow* last = paragraph->LastRow();
-        if (!first || last->Bottom() <= clip.top())
+        if (!first)
             continue;
-        const int top = RowTop(*first);
+        const int top = paragraph->Top();
         if (top >= ClipBottom(clip))
             break;
         const TParagraphAttributesRef pa = paragraph->EffectiveParagraphAttributes();

@@ -28,23 +28,22 @@ public:
     virtual TTextPosition StartPosition() const;
     virtual TTextPosition EndPosition() const;
 
-    // y of the top edge: the bottom of the row before it once the layout pass
-    // is through. Kept apart so that a paragraph whose neighbour moved knows
-    // how far its own rows have to follow.
-    int Top() const { return m_top; }
+    // y of the top and bottom edges in the text: the paragraph's top, summed
+    // from the heights before it, plus the row's place in its paragraph. The
+    // top is the bottom of the row before it.
+    int Top() const;
+    int Bottom() const;
+    // The same from the paragraph's top: what the row keeps, so that a
+    // paragraph whose neighbour grew needs no change.
+    int LocalTop() const { return m_top; }
+    int LocalBottom() const { return m_bottom; }
     // The largest descent on the row.
     int Descent() const { return m_descent; }
-    // y of the bottom edge; the top is the bottom of the row before it.
-    int Bottom() const { return m_bottom; }
     // Width of the content from the row's own left edge.
     int Width() const { return m_width; }
 
+    // top and bottom from the paragraph's top.
     void SetMetrics(int descent, int top, int bottom, int width);
-    void MoveBy(int dy)
-    {
-        m_top += dy;
-        m_bottom += dy;
-    }
 
 protected:
     TRow() = default;
@@ -135,7 +134,7 @@ inline int RowTop(const TRow& row)
 }
 inline int RowHeight(const TRow& row)
 {
-    return row.Bottom() - RowTop(row);
+    return row.LocalBottom() - row.LocalTop();
 }
 inline int Baseline(const TRow& row)
 {

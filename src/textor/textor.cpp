@@ -37,16 +37,15 @@ TTextor::~TTextor()
 {
     ++m_updateLockCount;
     ++m_layoutLockCount;
+    // Every paragraph goes: the heights are dropped in one step, not one by one.
+    m_heights.Clear();
     while (m_lastParagraph)
         delete m_lastParagraph;
 }
 
 int TTextor::ParagraphCount() const
 {
-    int count = 0;
-    for (TParagraph* at = m_firstParagraph; at; at = at->Next())
-        ++count;
-    return count;
+    return m_heights.Count();
 }
 
 // --- the virtual protocol ----------------------------------------------------------
@@ -544,21 +543,6 @@ TTextRange TTextor::WholeRange() const
     return TTextRange{TextStart(), TextEnd()};
 }
 
-// Edits and their undo records turn positions into indexes and back several
-// times per keystroke, nearly always around the same paragraph: the number of
-// the paragraph last asked for is kept as a landmark to count from. Making or
-// destroying a paragraph drops it.
-void TTextor::SetLandmark(TParagraph* paragraph, int index) const
-{
-    m_landmark = paragraph;
-    m_landmarkIndex = index;
-}
-
-void TTextor::DropLandmark()
-{
-    m_landmark = nullptr;
-}
-
 void TTextor::ParagraphWidthChanged(int oldWidth, int newWidth)
 {
     if (oldWidth == newWidth)
@@ -572,48 +556,22 @@ void TTextor::ParagraphWidthChanged(int oldWidth, int newWidth)
         ++m_paragraphWidths[newWidth];
 }
 
+// Edits and their undo records turn positions into indexes and back several
+// times per keystroke: the paragraph heights keep the count of paragraphs in
+// each of their blocks, so both ways take a search over the blocks.
 int TTextor::ParagraphIndexOf(const TParagraph* paragraph) const
 {
-    if (m_landmark) {
-        // Outward from the landmark in both directions at once.
-        const TParagraph* ahead = m_landmark;
-        const TParagraph* back = m_landmark;
-        for (int distance = 0; ahead || back; ++distance) {
-            if (ahead == paragraph)
-                return m_landmarkIndex + distance;
-            if (back == paragraph)
-                return m_landmarkIndex - distance;
-            if (ahead)
-                ahead = ahead->Next();
-            if (back)
-                back = back->Prev();
-        }
-    }
-    int index = 0;
-    for (TParagraph* at = m_firstParagraph; at && at != paragraph; at = at->Next())
-        ++index;
-    return index;
+    return m_heights.Index(*paragraph);
 }
 
 TParagraph* TTextor::ParagraphAt(int index) const
 {
-    TParagraph* paragraph = m_firstParagraph;
-    int at = 0;
-    if (m_landmark && std::abs(index - m_landmarkIndex) < index) {
-        paragraph = m_landmark;
-        at = m_landmarkIndex;
-    }
-    for (; paragraph && at < index; ++at)
-        paragraph = paragraph->Next();
-    for (; paragraph && at > index; --at)
-        paragraph = paragraph->Prev();
-    return paragraph;
+    return m_heights.ParagraphAt(index);
 }
 
 TTextIndex TTextor::PositionToIndex(const TTextPosition& position) const
 {
     const int paragraphIndex = ParagraphIndexOf(position.paragraph);
-    SetLandmark(position.paragraph, paragraphIndex);
     return TTextIndex{paragraphIndex, position.paragraph->OffsetOf(position)};
 }
 
@@ -629,7 +587,6 @@ std::optional<TTextPosition> TTextor::IndexToPosition(const TTextIndex& index) c
     TParagraph* paragraph = ParagraphAt(index.paragraph);
     if (!paragraph || index.offset > paragraph->Length())
         return std::nullopt;
-    SetLandmark(paragraph, index.paragraph);
     return paragraph->PositionAtOffset(index.offset);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/bracket.h"
 #include "textor/paragraph.h"
+#include "textor/paragraphheights.h"
 #include "textor/rows.h"
 #include "textor/textattributes.h"
 #include "textor/textposition.h"
@@ -194,10 +195,8 @@ private:
     TPortion* SplitAt(const TTextPosition& position);
     int ParagraphIndexOf(const TParagraph* paragraph) const;
     TParagraph* ParagraphAt(int index) const;
-    void SetLandmark(TParagraph* paragraph, int index) const;
     // A paragraph's widest row changed from oldWidth to newWidth.
     void ParagraphWidthChanged(int oldWidth, int newWidth);
-    void DropLandmark();
     void DeleteInParagraph(TParagraph& paragraph, const TTextPosition& from,
                            const TTextPosition& to);
 
@@ -209,9 +208,10 @@ private:
     bool m_layoutPending = false;
     bool m_layoutChangePending = false;
     bool m_layingOut = false;
-    // A paragraph whose number is known; nullptr after any paragraph came or went.
-    mutable TParagraph* m_landmark = nullptr;
-    mutable int m_landmarkIndex = 0;
+    // The paragraphs' heights and their sums: where each paragraph stands.
+    TParagraphHeights m_heights;
+    // The content height the embedded elements were last placed for.
+    int m_placedHeight = 0;
     // How many paragraphs are how wide (zero widths left out), followed as
     // paragraphs are laid out and destroyed: the widest is the last key.
     std::map<int, int> m_paragraphWidths;

@@ -16,12 +16,8 @@ TTextPosition TTextPosition::Normalized() const
 
 bool PositionBefore(const TTextPosition& a, const TTextPosition& b)
 {
-    if (a.paragraph != b.paragraph) {
-        for (TParagraph* at = a.paragraph ? a.paragraph->Next() : nullptr; at; at = at->Next())
-            if (at == b.paragraph)
-                return true;
-        return false;
-    }
+    if (a.paragraph != b.paragraph)
+        return a.paragraph && b.paragraph && a.paragraph->IsBefore(*b.paragraph);
     if (a.portion != b.portion) {
         // The paragraph end (nullptr) lies after every portion.
         if (!a.portion)

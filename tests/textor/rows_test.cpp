@@ -924,3 +924,67 @@ TEST_F(RowsPaint, ParagraphEndIsHighlightedOnlyWhenTheSelectionGoesOn)
         EXPECT_EQ(picture.pixelColor(26, 5), background);
     }
 }
+
+// Where a paragraph stands, its number and the row at a height come from the
+// summed heights of the paragraphs; after edits that add, remove and resize
+// many of them they agree with a walk over the text.
+TEST(Rows, GeometryOfALongTextAgreesWithAWalkOverItsRows)
+{
+    TRowsTextor textor;
+    FillText(textor, 700);
+    std::mt19937 random(3);
+    const auto pasted = [](int paragraphs) {
+        QString text;
+        for (int i = 0; i < paragraphs; ++i)
+            text += i % 3 ? QStringLiteral("kk ll mmmm\r\n") : QStringLiteral("n\r\n");
+        return text;
+    };
+    for (int step = 0; step < 40; ++step) {
+        const int count = textor.ParagraphCount();
+        const int p = int(random() % unsigned(count));
+        const int length = At(textor, p, 0).paragraph->Length();
+        switch (step % 5) {
+        case 0:
+            textor.InsertText(At(textor, p, length / 2), u"\r\n", nullptr);
+            break;
+        case 1:
+            textor.InsertText(At(textor, p, 0), pasted(int(random() % 300)), nullptr);
+            break;
+        case 2: {
+            const int last = std::min(count - 1, p + int(random() % 250));
+            textor.DeleteRange(TTextRange{At(textor, p, 0), At(textor, last, 0)});
+            break;
+        }
+        case 3:
+            textor.InsertText(At(textor, p, 0), u"hhhh iiii jjjj ", nullptr);
+            break;
+        case 4:
+            textor.ApplyAttributes(TTextRange{At(textor, p, 0), At(textor, p, length)},
+                                   TParagraphBreak::Include, TFixedAttributes::Make(16, 4));
+            break;
+        }
+        SCOPED_TRACE("after step " + std::to_string(step));
+        int y = 0;
+        int index = 0;
+        for (TParagraph* paragraph = textor.FirstParagraph(); paragraph;
+             paragraph = paragraph->Next(), ++index) {
+            ASSERT_EQ(paragraph->Top(), y);
+            ASSERT_EQ(textor.PositionToIndex(paragraph->StartPosition()).paragraph, index);
+            ASSERT_EQ(textor.IndexToPosition(TTextIndex{index, 0})->paragraph, paragraph);
+            if (paragraph->Prev())
+                ASSERT_TRUE(
+                    PositionBefore(paragraph->Prev()->EndPosition(), paragraph->StartPosition()));
+            for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow()) {
+                ASSERT_EQ(RowTop(*row), y);
+                ASSERT_EQ(textor.RowAt(y, TRowClamp::Off), row);
+                ASSERT_EQ(textor.RowAt(row->Bottom() - 1, TRowClamp::Off), row);
+                y = row->Bottom();
+            }
+        }
+        ASSERT_EQ(textor.ParagraphCount(), index);
+        ASSERT_EQ(textor.ContentHeight(), y);
+        EXPECT_EQ(textor.RowAt(y, TRowClamp::Off), nullptr);
+        EXPECT_EQ(textor.RowAt(y, TRowClamp::On), textor.LastParagraph()->LastRow());
+        ExpectElementsOnTheirRows(textor);
+    }
+}
