@@ -88,8 +88,7 @@ size_t TextBytes(const TScheme& scheme)
     size_t bytes = 0;
     for (TNode* node = scheme.Root()->FirstChild(); node; node = node->NextSibling()) {
         if (auto* placeholder = dynamic_cast<TElement_Unaccepted*>(node))
-            for (const QString& line : placeholder->Lines())
-                bytes += size_t(line.size()) * sizeof(char16_t);
+            bytes += size_t(placeholder->Markup().size()) * sizeof(char16_t);
         else if (auto* comment = dynamic_cast<TElement_Comment*>(node))
             bytes += size_t(comment->Text().size()) * sizeof(char16_t);
     }

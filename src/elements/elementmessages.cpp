@@ -42,6 +42,31 @@ TElementMessages::TElementMessages() = default;
 
 TElementMessages::~TElementMessages() = default;
 
+TElementMessages::TEvents& TElementMessages::Events()
+{
+    if (!m_events)
+        m_events = std::make_unique<TEvents>();
+    return *m_events;
+}
+
+void TElementMessages::AttachThread(QThread* thread)
+{
+    if (thread || m_events)
+        Events().thread = thread;
+}
+
+template<class Call> void TElementMessages::Announce(const Call& call)
+{
+    if (m_events && m_events->thread) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application && QThread::currentThread() != application->thread()) {
+            RunOnMainThreadAndWait(application, call);
+            return;
+        }
+    }
+    call();
+}
+
 TElementMessage* TElementMessages::AddText(TMessageLevel level, const QString& text)
 {
     auto message = std::make_unique<TElementMessage>();
@@ -86,6 +111,7 @@ TElementMessage* TElementMessages::AddLink(TMessageLevel level, QStringView text
         const QStringView before = text.first(open);
         const QStringView link = text.sliced(open + 1, close - open - 1);
         const QStringView after = close < text.size() ? text.sliced(close + 1) : QStringView();
+        message->parts.reserve(1 + !before.isEmpty() + !after.isEmpty());
         if (!before.isEmpty())
             AppendPart(*message, TMessagePartKind::Text, before.toString(), QString());
         AppendPart(*message, kind, link.toString(), parameter);
@@ -98,8 +124,8 @@ TElementMessage* TElementMessages::AddLink(TMessageLevel level, QStringView text
 void TElementMessages::AppendPart(TElementMessage& message, TMessagePartKind kind, QString text,
                                   QString parameter)
 {
-    if (m_onPartCreated)
-        m_onPartCreated(*this, message, kind, parameter, text);
+    if (m_events && m_events->onPartCreated)
+        m_events->onPartCreated(*this, message, kind, parameter, text);
     message.parts.append({kind, std::move(text), std::move(parameter)});
 }
 
@@ -107,15 +133,15 @@ TElementMessage* TElementMessages::Add(std::unique_ptr<TElementMessage> message)
 {
     if (!message)
         return nullptr;
-    if (m_onAdding && !m_onAdding(*this, *message))
+    if (m_events && m_events->onAdding && !m_events->onAdding(*this, *message))
         return nullptr;
     TElementMessage* added = message.get();
     // The append happens where OnAdded runs, so the main thread never reads the
     // list while a worker changes it.
     Announce([this, &message, added] {
         m_messages.push_back(std::move(message));
-        if (m_onAdded)
-            m_onAdded(*this, *added);
+        if (m_events && m_events->onAdded)
+            m_events->onAdded(*this, *added);
     });
     return added;
 }
@@ -140,8 +166,8 @@ void TElementMessages::Clear()
     Announce([this] {
         // Swapping with an empty vector frees the storage too, not only the messages.
         std::vector<std::unique_ptr<TElementMessage>>().swap(m_messages);
-        if (m_onCleared)
-            m_onCleared(*this);
+        if (m_events && m_events->onCleared)
+            m_events->onCleared(*this);
     });
 }
 
@@ -186,13 +212,4 @@ void TElementMessages::RenameElementLinks(qint32 oldId, qint32 newId)
         for (TElementMessagePart& part : message->parts)
             if (part.kind == TMessagePartKind::ElementLink && part.parameter == oldText)
                 part.parameter = newText;
-}
-
-void TElementMessages::Announce(const std::function<void()>& call)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    if (m_thread && application && QThread::currentThread() != application->thread())
-        RunOnMainThreadAndWait(application, call);
-    else
-        call();
 }

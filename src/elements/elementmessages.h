@@ -122,29 +122,41 @@ public:
     // Link parts to elements whose parameter is exactly oldId now lead to newId.
     void RenameElementLinks(qint32 oldId, qint32 newId);
 
-    QThread* AttachedThread() const { return m_thread; }
+    QThread* AttachedThread() const { return m_events ? m_events->thread : nullptr; }
     // nullptr detaches.
-    void AttachThread(QThread* thread) { m_thread = thread; }
+    void AttachThread(QThread* thread);
 
-    void SetOnAdding(AddingHandler handler) { m_onAdding = std::move(handler); }
-    void SetOnAdded(AddedHandler handler) { m_onAdded = std::move(handler); }
-    void SetOnCleared(ClearedHandler handler) { m_onCleared = std::move(handler); }
-    void SetOnPartCreated(PartCreatedHandler handler) { m_onPartCreated = std::move(handler); }
+    void SetOnAdding(AddingHandler handler) { Events().onAdding = std::move(handler); }
+    void SetOnAdded(AddedHandler handler) { Events().onAdded = std::move(handler); }
+    void SetOnCleared(ClearedHandler handler) { Events().onCleared = std::move(handler); }
+    void SetOnPartCreated(PartCreatedHandler handler)
+    {
+        Events().onPartCreated = std::move(handler);
+    }
 
 private:
+    // What only a few lists have (the document's log, a sink a worker writes
+    // into): most lists belong to one element and have none of it, so it is
+    // made on first use.
+    struct TEvents
+    {
+        QThread* thread = nullptr;
+        AddingHandler onAdding;
+        AddedHandler onAdded;
+        ClearedHandler onCleared;
+        PartCreatedHandler onPartCreated;
+    };
+    TEvents& Events();
+
     TElementMessage* AddLink(TMessageLevel level, QStringView text, TMessagePartKind kind,
                              const QString& parameter);
     void AppendPart(TElementMessage& message, TMessagePartKind kind, QString text,
                     QString parameter);
     // Runs call on the main thread when a thread is attached and the caller is
     // another thread, directly otherwise.
-    void Announce(const std::function<void()>& call);
+    template<class Call> void Announce(const Call& call);
 
     std::vector<std::unique_ptr<TElementMessage>> m_messages;
     int m_batchCount = 0;
-    QThread* m_thread = nullptr;
-    AddingHandler m_onAdding;
-    AddedHandler m_onAdded;
-    ClearedHandler m_onCleared;
-    PartCreatedHandler m_onPartCreated;
+    std::unique_ptr<TEvents> m_events;
 };

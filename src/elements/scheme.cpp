@@ -57,6 +57,8 @@ void TScheme::RegisterElement(TElement* element)
 void TScheme::UnregisterElement(TElement* element)
 {
     m_elements.Remove(element->ID(), element);
+    if (element->m_state & esCheckQueued)
+        ++m_goneWhileQueued;
 }
 
 void TScheme::ChangeElementId(TElement* element, TElementId id)
@@ -95,11 +97,11 @@ void TScheme::EndUpdate()
     // A check may queue further elements (or destroy queued ones): take them one
     // by one from the front until the queue is empty. An entry whose element
     // is gone, or that an earlier entry of the same element already served, is
-    // passed over.
+    // passed over; only when some queued element went are the entries looked up.
     while (!m_checkQueue.empty()) {
         const TQueuedCheck entry = m_checkQueue.front();
         m_checkQueue.pop_front();
-        if (!m_elements.Holds(entry.id, entry.element))
+        if (m_goneWhileQueued > 0 && !m_elements.Holds(entry.id, entry.element))
             continue;
         TElement* element = entry.element;
         if (!(element->m_state & esCheckQueued))
@@ -107,6 +109,7 @@ void TScheme::EndUpdate()
         element->m_state &= ~esCheckQueued;
         element->Check();
     }
+    m_goneWhileQueued = 0;
 }
 
 void TScheme::BeginMessages()

@@ -118,6 +118,8 @@ private:
         TElementId id;
     };
     std::deque<TQueuedCheck> m_checkQueue;
+    // Queued elements destroyed since the queue was last empty.
+    qsizetype m_goneWhileQueued = 0;
     TElementMessages* m_messageSink = nullptr;
     std::unique_ptr<TElement> m_root;
     const TElementClass* m_rootClass;

@@ -5,10 +5,10 @@
 #include "elements/messagetext.h"
 #include "elements/schemefiler.h"
 #include "elements/sheet.h"
-#include "render/sheetcanvas.h"
-#include "render/sheettheme.h"
 #include "foundation/localization.h"
 #include "markup/knot.h"
+#include "render/sheetcanvas.h"
+#include "render/sheettheme.h"
 
 const TElementClass& TElement_Unaccepted::Class()
 {
@@ -23,11 +23,19 @@ TElement_Unaccepted::TElement_Unaccepted(TScheme* scheme) : TVisualElement(schem
     SetOptions(Options() | eoSkippable2 | eoTracked);
 }
 
+QStringList TElement_Unaccepted::Lines() const
+{
+    QStringList lines = m_markup.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QStringList TElement_Unaccepted::DisplayLines() const
 {
     constexpr qsizetype kMaxWidth = 100;
     QStringList shown;
-    for (QString line : m_lines) {
+    for (QString line : Lines()) {
         line.replace(u'\t', QStringLiteral("        "));
         if (line.size() > kMaxWidth)
             line = line.left(kMaxWidth - 3) + QStringLiteral("...");
@@ -46,9 +54,8 @@ void TElement_Unaccepted::LoadFrom(TSchemeLoader& loader, TKnot& knot)
             kept = inner;
     }
     m_storedName = kept->Name();
-    m_lines = kept->AsMarkup().split(QStringLiteral("\r\n"));
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
+    m_markup = kept->AsMarkup();
+    m_markup.squeeze();
     knot.SetReadAll(true);
     RefreshState();
 }
@@ -56,18 +63,36 @@ void TElement_Unaccepted::LoadFrom(TSchemeLoader& loader, TKnot& knot)
 void TElement_Unaccepted::SaveTo(TSchemeSaver& saver, TKnot& knot)
 {
     TVisualElement::SaveTo(saver, knot);
-    const QString markup = m_lines.join(u"\r\n");
     if (saver.Mode() == TFilerMode::Snapshot)
-        knot.AddKnot(QString())->ParseText(markup);
+        knot.AddKnot(QString())->ParseText(m_markup);
     else
-        knot.ParseText(markup); // the unknown element exactly as it was read
+        knot.ParseText(m_markup); // the unknown element exactly as it was read
 }
 
 void TElement_Unaccepted::CheckValue()
 {
-    Messages().AddElementLink(TMessageLevel::Invalid,
-                              FormatString(2333, {QuoteForMessage(StoredName())}),
-                              QString::number(ID()));
+    // The placeholders of one stored name all say the same but for their ID:
+    // the message made last on this thread lends them its strings.
+    struct TLastMessage
+    {
+        QString format;
+        QString storedName;
+        TElementMessage message;
+    };
+    thread_local TLastMessage last;
+    const QString format = LoadString(2333);
+    if (last.message.parts.isEmpty() || last.storedName != m_storedName || last.format != format) {
+        TElementMessages made;
+        made.AddElementLink(
+            TMessageLevel::Invalid,
+            TLocalization::ReplacePlaceholders(format, {QuoteForMessage(m_storedName)}), QString());
+        last = {format, m_storedName, made.GetItems(0)};
+    }
+    auto message = std::make_unique<TElementMessage>(last.message);
+    for (TElementMessagePart& part : message->parts)
+        if (part.kind == TMessagePartKind::ElementLink)
+            part.parameter = QString::number(ID());
+    Messages().Add(std::move(message));
 }
 
 void TElement_Unaccepted::Rearrange(bool force, bool& changed, bool& widthChanged,
@@ -79,9 +104,10 @@ void TElement_Unaccepted::Rearrange(bool force, bool& changed, bool& widthChange
         return;
     const QMargins padding = canvas->ElementPadding(steUnaccepted);
     int width = 0;
-    for (const QString& line : DisplayLines())
+    const QStringList lines = DisplayLines();
+    for (const QString& line : lines)
         width = std::max(width, canvas->FixedTextWidth(line));
-    const int height = int(m_lines.size()) * canvas->FixedLineHeight();
+    const int height = int(lines.size()) * canvas->FixedLineHeight();
     // Long lines are cut at the edge of the room the parent gives, not widened past it.
     QSize room;
     GetMaxSize(this, room);

@@ -13,7 +13,9 @@ class TElement_Unaccepted : public TVisualElement
 public:
     explicit TElement_Unaccepted(TScheme* scheme);
 
-    const QStringList& Lines() const { return m_lines; }
+    // The kept markup, as written for a knot: CR LF after every line.
+    const QString& Markup() const { return m_markup; }
+    QStringList Lines() const;
     // The stored name of the unknown element.
     const QString& StoredName() const { return m_storedName; }
     // The kept lines as the sheet shows them: TABs as eight spaces, at most 100
@@ -31,6 +33,6 @@ protected:
     void CheckValue() override;
 
 private:
-    QStringList m_lines;
+    QString m_markup;
     QString m_storedName;
 };

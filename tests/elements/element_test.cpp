@@ -175,6 +175,28 @@ TEST(Element, UnknownElementIsKeptReportedAndWrittenBackUnchanged)
     EXPECT_EQ(copied->Lines(), unknown->Lines());
 }
 
+TEST(Element, UnknownElementsEachReportTheirOwnNameAndLinkToThemselves)
+{
+    TestScheme s;
+    s.Load("<TestDoc><Future/><Future/><Past/><Future/></TestDoc>");
+    int placeholders = 0;
+    for (TNode* node = s.Doc().FirstChild(); node; node = node->NextSibling()) {
+        auto* unknown = dynamic_cast<TElement_Unaccepted*>(node);
+        if (!unknown)
+            continue;
+        ++placeholders;
+        SCOPED_TRACE(placeholders);
+        ASSERT_TRUE(unknown->MessagesIfAny());
+        ASSERT_EQ(unknown->Messages().Count(), 1);
+        const TElementMessage& message = unknown->Messages().GetItems(0);
+        EXPECT_EQ(message.PlainText(), QStringLiteral("Unsupported element \"%1\" in\u00A0this editor")
+                                           .arg(unknown->StoredName()));
+        EXPECT_EQ(message.parts[0].parameter, QString::number(unknown->ID()));
+        EXPECT_TRUE(message.parts[1].parameter.isEmpty());
+    }
+    EXPECT_EQ(placeholders, 4);
+}
+
 TEST(Element, InsertableClassesDropThoseThatCannotStandThere)
 {
     static const TElementClass nowhere(
