@@ -52,12 +52,7 @@ TDropDownItem* FindWith(TDropDownItem& root, const QString& text, Qt::CaseSensit
 
 // --- TCustomDropDownElement ------------------------------------------------------------------
 
-const TElementClass& TCustomDropDownElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCustomDropDownElement"),
-                                            &TVisualElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TCustomDropDownElement, TVisualElement)
 
 TCustomDropDownElement::TCustomDropDownElement(TScheme* scheme) : TVisualElement(scheme)
 {
@@ -181,12 +176,7 @@ void TCustomDropDownElement::LeavingSheet()
 
 // --- TCustomSmallImageElement ----------------------------------------------------------------
 
-const TElementClass& TCustomSmallImageElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCustomSmallImageElement"),
-                                            &TVisualElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TCustomSmallImageElement, TVisualElement)
 
 TCustomSmallImageElement::TCustomSmallImageElement(TScheme* scheme) : TVisualElement(scheme)
 {
@@ -209,12 +199,7 @@ int TCustomSmallImageElement::CursorAt(QPoint point) const
 
 // --- TCustomButtonElement --------------------------------------------------------------------
 
-const TElementClass& TCustomButtonElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCustomButtonElement"),
-                                            &TVisualElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TCustomButtonElement, TVisualElement)
 
 TCustomButtonElement::TCustomButtonElement(TScheme* scheme) : TVisualElement(scheme)
 {

@@ -53,3 +53,16 @@ public:                                                                         
     const TElementClass& ElementClass() const override { return Class(); }                         \
                                                                                                    \
 private:
+
+// Defines Type::Class() in a source file: the class object named after Type and
+// derived from Base, made by CreateElementOf<Type> (a concrete class) or by
+// nothing (an abstract one).
+#define TESSEL_CONCRETE_ELEMENT_CLASS(Type, Base)                                                  \
+    TESSEL_DEFINE_ELEMENT_CLASS_(Type, Base, &CreateElementOf<Type>)
+#define TESSEL_ABSTRACT_ELEMENT_CLASS(Type, Base) TESSEL_DEFINE_ELEMENT_CLASS_(Type, Base, nullptr)
+#define TESSEL_DEFINE_ELEMENT_CLASS_(Type, Base, factory)                                          \
+    const TElementClass& Type::Class()                                                             \
+    {                                                                                              \
+        static const TElementClass elementClass(QStringLiteral(#Type), &Base::Class(), factory);   \
+        return elementClass;                                                                       \
+    }

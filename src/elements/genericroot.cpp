@@ -30,12 +30,7 @@ const TElementClasses& TGenericRoot::KnownClasses()
     return KnownClassList();
 }
 
-const TElementClass& TGenericRoot::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TGenericRoot"), &TVisualElement::Class(),
-                                            &CreateElementOf<TGenericRoot>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TGenericRoot, TVisualElement)
 
 void TGenericRoot::LoadFrom(TSchemeLoader& loader, TKnot& knot)
 {

@@ -5,12 +5,7 @@
 
 #include <algorithm>
 
-const TElementClass& TPanelElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TPanelElement"),
-                                            &TVisualElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TPanelElement, TVisualElement)
 
 TPanelElement::TPanelElement(TScheme* scheme, TSheetThemeElement backgroundElement)
     : TVisualElement(scheme), m_backgroundElement(backgroundElement)
@@ -22,12 +17,7 @@ void TPanelElement::PaintBackground(TSheetCanvas& canvas, TPaintFlags)
     canvas.DrawThemeFrame(m_backgroundElement, ClientRect());
 }
 
-const TElementClass& TSheetElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TSheetElement"),
-                                            &TPanelElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TSheetElement, TPanelElement)
 
 // The sheet element belongs to the view, not to the document, so it takes no
 // ID from a scheme and cannot be found among the document's elements.

@@ -10,13 +10,7 @@
 #include "render/sheetcanvas.h"
 #include "render/sheettheme.h"
 
-const TElementClass& TElement_Unaccepted::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_Unaccepted"),
-                                            &TVisualElement::Class(),
-                                            &CreateElementOf<TElement_Unaccepted>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Unaccepted, TVisualElement)
 
 TElement_Unaccepted::TElement_Unaccepted(TScheme* scheme) : TVisualElement(scheme)
 {

@@ -36,12 +36,7 @@ struct TVisualElement::VisualLinks
 
 using TVisualChildList = TBidirectionalList<TVisualElement, TVisualElement::VisualLinks>;
 
-const TElementClass& TVisualElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TVisualElement"), &TElement::Class(),
-                                            nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TVisualElement, TElement)
 
 TVisualElement::TVisualElement(TScheme* scheme) : TElement(scheme)
 {
@@ -839,12 +834,7 @@ void TVisualElement::PaintSelection(TSheetCanvas& canvas)
 
 // --- TMessagesSignElement ---------------------------------------------------------------------
 
-const TElementClass& TMessagesSignElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TMessagesSignElement"),
-                                            &TVisualElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TMessagesSignElement, TVisualElement)
 
 TMessagesSignElement::TMessagesSignElement(TVisualElement& element)
     : TVisualElement(nullptr), m_element(element)

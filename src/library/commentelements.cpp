@@ -3,12 +3,7 @@
 #include "elements/elementclass.h"
 #include "library/libraryclasses.h"
 
-const TElementClass& TCustomCommentElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCustomCommentElement"),
-                                            &TTextorElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TCustomCommentElement, TTextorElement)
 
 TCustomCommentElement::TCustomCommentElement(TScheme* scheme) : TTextorElement(scheme)
 {
@@ -28,13 +23,7 @@ void TCustomCommentElement::CollectInsertableClasses(TElementClasses& classes)
     classes.insert(classes.end(), group.begin(), group.end());
 }
 
-const TElementClass& TElement_Comment::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_Comment"),
-                                            &TCustomCommentElement::Class(),
-                                            &CreateElementOf<TElement_Comment>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Comment, TCustomCommentElement)
 
 TElement_Comment::TElement_Comment(TScheme* scheme) : TCustomCommentElement(scheme)
 {

@@ -11,62 +11,16 @@ int CommonElementsImageIndex(TCommonElementsSmallImage image)
     return first < 0 ? -1 : first + int(image);
 }
 
-const TElementClass& TCustomSignElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCustomSignElement"),
-                                            &TCustomSmallImageElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TCustomSignElement, TCustomSmallImageElement)
 
 TCustomSignElement::TCustomSignElement(TScheme* scheme) : TCustomSmallImageElement(scheme)
 {
     SetVisualOptions(VisualOptions() & ~voCanDisable);
 }
 
-const TElementClass& TElement_Star::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_Star"),
-                                            &TCustomSignElement::Class(),
-                                            &CreateElementOf<TElement_Star>);
-    return elementClass;
-}
-
-const TElementClass& TElement_Information::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_Information"),
-                                            &TCustomSignElement::Class(),
-                                            &CreateElementOf<TElement_Information>);
-    return elementClass;
-}
-
-const TElementClass& TElement_Question::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_Question"),
-                                            &TCustomSignElement::Class(),
-                                            &CreateElementOf<TElement_Question>);
-    return elementClass;
-}
-
-const TElementClass& TElement_Important::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_Important"),
-                                            &TCustomSignElement::Class(),
-                                            &CreateElementOf<TElement_Important>);
-    return elementClass;
-}
-
-const TElementClass& TElement_Stop::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_Stop"),
-                                            &TCustomSignElement::Class(),
-                                            &CreateElementOf<TElement_Stop>);
-    return elementClass;
-}
-
-const TElementClass& TElement_Ready::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_Ready"),
-                                            &TCustomSignElement::Class(),
-                                            &CreateElementOf<TElement_Ready>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Star, TCustomSignElement)
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Information, TCustomSignElement)
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Question, TCustomSignElement)
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Important, TCustomSignElement)
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Stop, TCustomSignElement)
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Ready, TCustomSignElement)

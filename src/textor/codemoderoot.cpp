@@ -3,13 +3,7 @@
 #include "elements/sheet.h"
 #include "render/sheetcanvas.h"
 
-const TElementClass& TSchemeCodeModeRoot::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TSchemeCodeModeRoot"),
-                                            &TTextorElement::Class(),
-                                            &CreateElementOf<TSchemeCodeModeRoot>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TSchemeCodeModeRoot, TTextorElement)
 
 TSchemeCodeModeRoot::TSchemeCodeModeRoot(TScheme* scheme) : TTextorElement(scheme)
 {

@@ -147,13 +147,7 @@ private:
     TElementClasses m_classes;
 };
 
-const TElementClass& TTextorElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TTextorElement"),
-                                            &TCustomDropDownElement::Class(),
-                                            &CreateElementOf<TTextorElement>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TTextorElement, TCustomDropDownElement)
 
 TTextorElement::TTextorElement(TScheme* scheme)
     : TCustomDropDownElement(scheme), m_textor(std::make_unique<TSchemeTextor>(this))
