@@ -213,7 +213,7 @@ public:
     int Height() const;
     int Bottom() const { return Top() + Height(); }
 
-    // The line layout (rows.cpp): builds the rows for the textor's width.
+    // The line layout (paragraphlayout.cpp): builds the rows for the textor's width.
     void LayoutRows(int width, QPoint origin, const QMargins& margins);
     // Keeps the rows when they are valid; when only their place is stale,
     // moves the embedded elements to where the paragraph stands now.

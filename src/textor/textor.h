@@ -109,7 +109,7 @@ public:
     bool ForEachPiece(const TTextRange& range, TParagraphBreak includeLastBreak,
                       const TPieceVisitor& visit) const;
 
-    // --- rows (rows.cpp) ------------------------------------------------------------
+    // --- rows (textorlayout.cpp) ------------------------------------------------------------
     // Geometry answers need a finished layout; rows are nullptr before it.
     // Clears every paragraph's layout and lays out once.
     void InvalidateLayout();
@@ -179,9 +179,9 @@ private:
     friend struct TParagraphLinks;
     // A paragraph's content or attributes changed.
     void ContentChanged();
-    // A paragraph that needed nothing from the layout now needs it (rows.cpp).
+    // A paragraph that needed nothing from the layout now needs it (textorlayout.cpp).
     void NoteStale(TParagraph& paragraph);
-    // A paragraph is about to be unlinked and destroyed (rows.cpp).
+    // A paragraph is about to be unlinked and destroyed (textorlayout.cpp).
     void ForgetStale(TParagraph& paragraph);
     void RunLayout(bool changed);
     void EndLayoutLockWith(bool changed);
