@@ -12,8 +12,9 @@ struct TProgramCursor
 {
     int number;
     const char* name;
-    // Where the pointer acts, in pixels of the picture: the middle of the beam's
-    // stem, so that a click lands between the characters the stem stands between.
+    // Where the pointer acts, in pixels of the picture: for a beam the middle of
+    // its stem, so that a click lands between the characters the stem stands
+    // between; for an arrow its tip.
     QPoint hotSpot;
 };
 
@@ -25,6 +26,7 @@ const TProgramCursor kProgramCursors[] = {
     {kCursorTextFieldDropDownBeam, "crTextorFieldDropDownBeam", {16, 16}},
     {kCursorTextContainerBeam, "crTextorContainerBeam", {16, 16}},
     {kCursorTextContainerTextBeam, "crTextorContainerTextBeam", {16, 16}},
+    {kCursorExpandButton, "diExpandButtonCursor", {7, 5}},
 };
 
 QHash<int, QCursor>& Registry()

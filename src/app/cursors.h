@@ -11,6 +11,8 @@
 
 // 0: the window's default cursor, the arrow.
 inline constexpr int kCursorDefault = 0;
+// 2: over an expand button, the arrow with a plus and minus box.
+inline constexpr int kCursorExpandButton = 2;
 // A text shows cursor kind k as number kCursorTextBase + k: the five beams are
 // 10 to 14 (field, field with elements, drop-down field, container, container
 // text), and kind 11, the pointing hand over a link, is 21. Number 21 is the
@@ -30,8 +32,9 @@ inline constexpr int kCursorTableRowsBeam = 31;
 // The size cursor pictures are drawn at, in logical pixels.
 inline constexpr int kCursorPictureSize = 32;
 
-// Loads the program's cursor pictures (the five text beams) and registers them
-// under their numbers. Needs a QGuiApplication; calling it again replaces them.
+// Loads the program's cursor pictures (the five text beams and the expand
+// button's arrow) and registers them under their numbers. Needs a
+// QGuiApplication; calling it again replaces them.
 void RegisterProgramCursors();
 
 // Draws the program cursor picture "name" (compiled in as :/cursors/<name>.svg)

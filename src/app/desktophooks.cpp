@@ -1,9 +1,11 @@
 #include "app/desktophooks.h"
 
+#include "platform/colordialog.h"
 #include "platform/messagebox.h"
 #include "platform/waitcursor.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -75,6 +77,16 @@ TMessageResult ShowBox(const QString& text, const QString& caption, const TMessa
     return DismissAnswer(flags.buttons); // closed without a button
 }
 
+std::optional<QColor> ShowColorDialog(std::optional<QColor> initial)
+{
+    // Qt's dialog always shows its full form, with the custom colours.
+    const QColor chosen =
+        QColorDialog::getColor(initial.value_or(Qt::white), QApplication::activeWindow());
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
 } // namespace
 
 void InstallDesktopHooks()
@@ -88,4 +100,5 @@ void InstallDesktopHooks()
             QGuiApplication::restoreOverrideCursor();
     });
     SetMessageBoxHook(&ShowBox);
+    SetColorDialogHook(&ShowColorDialog);
 }

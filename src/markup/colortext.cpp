@@ -4,12 +4,6 @@
 
 namespace {
 
-struct TNamedColor
-{
-    QStringView name;
-    TColor color;
-};
-
 constexpr std::array<TNamedColor, 16> kNamedColors{{
     {u"Black", MakeColor(0x00, 0x00, 0x00)},
     {u"Maroon", MakeColor(0x80, 0x00, 0x00)},
@@ -57,6 +51,11 @@ std::optional<TColor> ParseHexColor(QStringView digits)
 }
 
 } // namespace
+
+std::span<const TNamedColor> NamedColors()
+{
+    return kNamedColors;
+}
 
 QString ColorToText(TColor color, TColorNames names, TColorHash hash)
 {

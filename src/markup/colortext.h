@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 
 // A colour value: red in the lowest byte, then green, then blue. Values with a
 // high byte set (system colours) are never named and write only their low bytes.
@@ -12,6 +13,14 @@ constexpr TColor MakeColor(quint8 red, quint8 green, quint8 blue)
 {
     return TColor(red) | TColor(green) << 8 | TColor(blue) << 16;
 }
+
+struct TNamedColor
+{
+    QStringView name;
+    TColor color;
+};
+// The sixteen named colours, "Black" to "White", in their fixed order.
+std::span<const TNamedColor> NamedColors();
 
 enum class TColorNames { Hex, UseNames };
 enum class TColorHash { Without, With };

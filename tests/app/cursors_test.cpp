@@ -98,6 +98,24 @@ TEST_F(CursorsTest, TheFiveBeamsDiffer)
             EXPECT_NE(pictures[i], pictures[j]) << kBeams[i].name << " vs " << kBeams[j].name;
 }
 
+TEST_F(CursorsTest, TheExpandButtonArrowPointsWithItsTip)
+{
+    // Expand buttons answer the number 2.
+    const QCursor cursor = CursorForNumber(2);
+    EXPECT_EQ(Qt::BitmapCursor, cursor.shape());
+    const QImage picture = PictureOf(2);
+    const QPoint hot = cursor.hotSpot();
+    // The tip is the topmost dark pixel; the hot spot lies on it or next to it.
+    QPoint tip(-1, -1);
+    for (int y = 0; y < picture.height() && tip.y() < 0; ++y)
+        for (int x = 0; x < picture.width() && tip.y() < 0; ++x)
+            if (IsDark(picture.pixel(x, y)))
+                tip = QPoint(x, y);
+    EXPECT_LE((tip - hot).manhattanLength(), 2) << tip.x() << "," << tip.y();
+    for (const TBeamCase& beam : kBeams)
+        EXPECT_NE(picture, PictureOf(beam.number)) << beam.name;
+}
+
 TEST_F(CursorsTest, SystemShapesForTheLinkAndEverythingUnregistered)
 {
     // Kind 11, over a link, arrives as 10 + 11.

@@ -33,6 +33,19 @@ private:
     TElementClasses m_previous;
 };
 
+// The whole sheet painted as the render tool paints it.
+inline QImage PaintWholeSheet(TSheet& sheet)
+{
+    const int width = sheet.SheetElement().Width();
+    const int height = sheet.SheetElement().Height();
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    sheet.Paint(painter, QRect(0, 0, width, height),
+                pfInactive | pfNoSelection | pfNoCaret | pfNoOverlay);
+    return picture;
+}
+
 inline QString FixturePath(const char* name)
 {
     return QStringLiteral(TESSEL_LIBRARY_FIXTURES "/") + QLatin1String(name);
@@ -86,15 +99,5 @@ struct TFixtureDocument
     }
 
     // The whole sheet painted as the render tool paints it.
-    QImage Paint() const
-    {
-        const int width = sheet->SheetElement().Width();
-        const int height = sheet->SheetElement().Height();
-        QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        sheet->Paint(painter, QRect(0, 0, width, height),
-                     pfInactive | pfNoSelection | pfNoCaret | pfNoOverlay);
-        return picture;
-    }
+    QImage Paint() const { return PaintWholeSheet(*sheet); }
 };
