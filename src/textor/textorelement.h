@@ -62,6 +62,8 @@ struct TReplacement
 // is stored, shown and sized (behaviour options). In content mode the text may
 // embed elements: they are the element's children, in text order, and visual
 // children positioned by the line layout.
+// Content, storage, layout and painting are defined in textorelement.cpp;
+// editing and input in textorelementediting.cpp.
 class TTextorElement : public TCustomDropDownElement,
                        public ITextElement,
                        public ITextSelection,
