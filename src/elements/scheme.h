@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -56,6 +57,16 @@ public:
     const ConnectedSchemeProvider& Provider() const { return m_provider; }
     void SetProvider(ConnectedSchemeProvider provider) { m_provider = std::move(provider); }
     QStringList& BaseFolders() { return m_baseFolders; }
+    // The schemes whose namespaces live connections of this scheme import, once
+    // per connection; kept by the connections as they go live and down.
+    const std::vector<TScheme*>& ConnectedSchemes() const { return m_connectedSchemes; }
+    void LinkScheme(TScheme* scheme) { m_connectedSchemes.push_back(scheme); }
+    void UnlinkScheme(TScheme* scheme)
+    {
+        const auto it = std::find(m_connectedSchemes.begin(), m_connectedSchemes.end(), scheme);
+        if (it != m_connectedSchemes.end())
+            m_connectedSchemes.erase(it);
+    }
 
     // The elements created with this scheme that still live, whether in the
     // root's tree or outside it (held by an operation, say).
@@ -108,6 +119,7 @@ private:
     // Returns the old root.
     std::unique_ptr<TElement> ReplaceRoot(std::unique_ptr<TElement> root);
 
+    std::vector<TScheme*> m_connectedSchemes;
     QString m_fileName;
     TElementRegistry m_elements;
     // A destroyed element leaves its entry behind, which EndUpdate skips: the ID
