@@ -35,6 +35,13 @@ qint64 TTextMeasurer::Advance(QStringView text)
 {
     qint64 advance = 0;
     ForEachSegment(text, [&](QStringView segment, qsizetype) {
+        // Every other segment of running text is a single space.
+        if (segment.size() == 1 && segment[0] == u' ') {
+            if (m_spaceAdvance < 0)
+                m_spaceAdvance = Shape(m_metrics, segment);
+            advance += m_spaceAdvance;
+            return;
+        }
         const std::u16string_view key = View(segment);
         auto found = m_advances.find(key);
         if (found == m_advances.end()) {

@@ -60,6 +60,7 @@ private:
 
     QFont m_font;
     QFontMetricsF m_metrics;
+    qint32 m_spaceAdvance = -1;
     std::unordered_map<std::u16string, qint32, THash, TEqual> m_advances;
 };
 

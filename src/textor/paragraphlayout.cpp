@@ -14,6 +14,9 @@
 
 namespace {
 
+// Runs from this length on are summed up before they are wrapped.
+constexpr int kSummedRunLength = 256;
+
 struct TBreak
 {
     int index = 0; // the last unit on the row when it ends here
@@ -63,11 +66,12 @@ TBreak BreakInFittingPortion(const TTextor& textor, const TPortion& portion, int
 // the row's end is then known, whatever unit in between overflows, and in
 // running text that takes about two measurements of one row's width.
 TBreak FindTextBreak(const TTextor& textor, const TTextPortion& portion, int startX, int available,
-                     int fromIndex, double& unitWidth)
+                     int fromIndex, double& unitWidth, const TRunAdvances* advances)
 {
     const TTextAttributesRef attributes = EffectiveAttributes(portion);
     const int count = portion.Length() - fromIndex;
-    TRunFit run(attributes.get(), portion.Text(), fromIndex, count, available - startX, unitWidth);
+    TRunFit run(attributes.get(), portion.Text(), fromIndex, count, available - startX, unitWidth,
+                advances);
     // A word end e (0 < e < count, units of the run) has an opportunity
     // after unit e - 1; the unit after it is still in the run.
     auto isWordEnd = [&](int e) {
@@ -136,11 +140,11 @@ TBreak FindTextBreak(const TTextor& textor, const TTextPortion& portion, int sta
 // The best place to end a row inside portion, whose units from fromIndex start
 // at startX on a row that ends at available.
 TBreak FindBreak(const TTextor& textor, const TPortion& portion, int startX, int available,
-                 int fromIndex, double& unitWidth)
+                 int fromIndex, double& unitWidth, const TRunAdvances* advances)
 {
     if (portion.Kind() == TPortionKind::Text)
         return FindTextBreak(textor, static_cast<const TTextPortion&>(portion), startX, available,
-                             fromIndex, unitWidth);
+                             fromIndex, unitWidth, advances);
     // Tabs and elements are measured without shaping: walking them is cheap.
     int x = startX;
     const int overflow = HitTestPortion(portion, x, available, TRounding::Off, fromIndex,
@@ -273,6 +277,23 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
     int fromIndex = 0;
     // Carried from run to run: each search for a row's end starts near it.
     double unitWidth = 0;
+    // A run long enough for several rows is added up once, so that the search
+    // for each row's end costs lookups in the sums, not a lookup per word.
+    const TPortion* summedPortion = nullptr;
+    TTextAttributesRef summedAttributes;
+    std::optional<TRunAdvances> summed;
+    auto advancesOf = [&](const TPortion& run) -> const TRunAdvances* {
+        if (run.Kind() != TPortionKind::Text || run.Length() < kSummedRunLength)
+            return nullptr;
+        if (summedPortion != &run) {
+            summedPortion = &run;
+            summed.reset();
+            summedAttributes = EffectiveAttributes(run);
+            if (summedAttributes)
+                summed.emplace(*summedAttributes, static_cast<const TTextPortion&>(run).Text());
+        }
+        return summed ? &*summed : nullptr;
+    };
     while (portion) {
         int portionAscent = 0;
         int portionDescent = 0;
@@ -288,7 +309,8 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
         }
         // Whether the rest of the portion fits is learnt without measuring it
         // to its end, unless it does fit: then x is its exact end.
-        const TBreak found = FindBreak(*m_textor, *portion, startX, rowWidth, fromIndex, unitWidth);
+        const TBreak found = FindBreak(*m_textor, *portion, startX, rowWidth, fromIndex, unitWidth,
+                                       advancesOf(*portion));
         if (found.fits) {
             x = found.portionEnd;
             if (!portion->Next()) {

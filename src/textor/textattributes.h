@@ -223,6 +223,11 @@ public:
     virtual int TabWidth() const = 0;
     // The width of chars measured as one run; code units below 32 count as U+FFFD.
     virtual int TextWidth(QStringView chars) const = 0;
+    // When TextWidth is the sum of the advances of the segments of TTextMeasurer
+    // rounded up once: the advance of one segment in 1/64 pixel, so that layout
+    // can add up a long run once and measure its stretches by subtraction.
+    // -1 when widths are not measured that way.
+    virtual qint64 SegmentAdvance(QStringView) const { return -1; }
 
     // Fills rect with the run's background when it has one.
     virtual void PaintBackground(TSheetCanvas& canvas, TPaintFlags state, TTextPaintFlags flags,
@@ -321,6 +326,7 @@ public:
     int Descent() const override;
     int TabWidth() const override;
     int TextWidth(QStringView chars) const override;
+    qint64 SegmentAdvance(QStringView segment) const override { return Advance(segment); }
 
     void PaintBackground(TSheetCanvas& canvas, TPaintFlags state, TTextPaintFlags flags,
                          const QRect& rect, const QRect& rowRect) const override;
