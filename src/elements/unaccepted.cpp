@@ -1,5 +1,7 @@
 #include "elements/unaccepted.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 #include "elements/messagetext.h"
@@ -66,23 +68,30 @@ void TElement_Unaccepted::SaveTo(TSchemeSaver& saver, TKnot& knot)
 void TElement_Unaccepted::CheckValue()
 {
     // The placeholders of one stored name all say the same but for their ID:
-    // the message made last on this thread lends them its strings.
-    struct TLastMessage
+    // the message made first for a name on this thread lends its strings to
+    // the others. A document holds a few unknown names, so the table stays
+    // small; it starts again when the language changes or it has grown large.
+    struct TMadeMessages
     {
         QString format;
-        QString storedName;
-        TElementMessage message;
+        QHash<QString, TElementMessage> byName;
     };
-    thread_local TLastMessage last;
+    constexpr qsizetype kMaxNames = 256;
+    thread_local TMadeMessages made;
     const QString format = LoadString(2333);
-    if (last.message.parts.isEmpty() || last.storedName != m_storedName || last.format != format) {
-        TElementMessages made;
-        made.AddElementLink(
+    if (made.format != format || made.byName.size() >= kMaxNames) {
+        made.format = format;
+        made.byName.clear();
+    }
+    auto known = made.byName.constFind(m_storedName);
+    if (known == made.byName.cend()) {
+        TElementMessages list;
+        list.AddElementLink(
             TMessageLevel::Invalid,
             TLocalization::ReplacePlaceholders(format, {QuoteForMessage(m_storedName)}), QString());
-        last = {format, m_storedName, made.GetItems(0)};
+        known = made.byName.insert(m_storedName, list.GetItems(0));
     }
-    auto message = std::make_unique<TElementMessage>(last.message);
+    auto message = std::make_unique<TElementMessage>(*known);
     for (TElementMessagePart& part : message->parts)
         if (part.kind == TMessagePartKind::ElementLink)
             part.parameter = QString::number(ID());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // TItfObject is the base of model objects: it carries a list of change handlers
@@ -23,8 +24,7 @@ public:
 
     TItfNotifyEvent() = default;
 
-    template<auto Method, class Object>
-    static TItfNotifyEvent Bind(Object* object)
+    template<auto Method, class Object> static TItfNotifyEvent Bind(Object* object)
     {
         return TItfNotifyEvent(object, &CallMember<Object, Method>);
     }
@@ -64,22 +64,20 @@ public:
 
     // Interface queries go through the language: an object supports an interface
     // when it derives from it.
-    template<class Interface>
-    Interface* Supports()
-    {
-        return dynamic_cast<Interface*>(this);
-    }
+    template<class Interface> Interface* Supports() { return dynamic_cast<Interface*>(this); }
 
     void AddNotify(const TItfNotifyEvent& handler);
     // Removes the last registered occurrence; nothing happens when it is not registered.
     void RemoveNotify(const TItfNotifyEvent& handler);
     int IndexOfNotify(const TItfNotifyEvent& handler) const;
-    int NotifyCount() const { return int(m_notifies.size()); }
+    int NotifyCount() const { return m_notifies ? int(m_notifies->size()) : 0; }
 
     // Calls the handlers from the last registered to the first. A handler may add or
     // remove handlers, itself included, while it runs.
     virtual void Notify(TNotifyCode code, TNotifyParam param1 = 0, TNotifyParam param2 = 0);
 
 private:
-    TItfNotifyEvents m_notifies;
+    // Most objects never get a handler, so the list is made for the first one
+    // (and then kept, as Notify may be walking it when the last one goes).
+    std::unique_ptr<TItfNotifyEvents> m_notifies;
 };
