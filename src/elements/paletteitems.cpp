@@ -142,7 +142,7 @@ QString TDisablePaletteItem::SoundName(const QString&) const
 
 void PlaySheetSound(TSheet* sheet, const QString& name)
 {
-    if (sheet)
+    if (sheet && !name.isEmpty())
         sheet->PlaySound(name);
 }
 

@@ -66,7 +66,8 @@ public:
 };
 
 // Plays the named sound through the sheet's sound hook (which stays silent when
-// sounds are off); nothing without a sheet.
+// sounds are off); nothing without a sheet or for an empty name (an item whose
+// element plays its own sound).
 void PlaySheetSound(TSheet* sheet, const QString& name);
 // Play the item's sound (on the sheet of the first element), then execute.
 void RunOn(TSchemePaletteItem& item, TVisualElement& element, const QString& argument);

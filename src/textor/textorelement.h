@@ -118,6 +118,9 @@ public:
     double AsFloat() const;
     qint32 AsInteger() const;
     int LineHeight() const { return m_lineHeight; }
+    // Until the element is on a sheet and arranged, its text is not laid out
+    // and its bounds are not computed.
+    bool IsLayoutHeld() const { return m_layoutHeld; }
 
     // --- content ------------------------------------------------------------------
     // Writes range (nullptr: the whole text) as content children of knot.
