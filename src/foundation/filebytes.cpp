@@ -215,7 +215,7 @@ private:
 };
 
 // Answers 0 or the errno of the failed write.
-int WriteAll(int fd, const QByteArray& bytes)
+int WriteAll(int fd, QByteArrayView bytes)
 {
     const char* data = bytes.constData();
     qint64 left = bytes.size();
@@ -256,6 +256,11 @@ int TakeOverAttributes(int fd, const struct stat& old)
 
 void ReplaceFileBytes(const QString& fileName, const QByteArray& bytes)
 {
+    ReplaceFileBytes(fileName, [&bytes](const TBytesSink& sink) { sink(bytes); });
+}
+
+void ReplaceFileBytes(const QString& fileName, const std::function<void(const TBytesSink&)>& write)
+{
     const QByteArray target = ResolveLinks(fileName);
     const QByteArray folder = FolderOf(target);
     struct stat old;
@@ -266,7 +271,11 @@ void ReplaceFileBytes(const QString& fileName, const QByteArray& bytes)
     // umask gives it anyway.
     TTemporaryFile temporary(fileName, folder, replacing ? 0600 : 0666);
     const int fd = temporary.File().Get();
-    int failure = WriteAll(fd, bytes);
+    int failure = 0;
+    write([fd, &failure](QByteArrayView piece) {
+        if (failure == 0)
+            failure = WriteAll(fd, piece);
+    });
     if (failure == 0 && replacing)
         failure = TakeOverAttributes(fd, old);
     if (failure == 0 && ::fsync(fd) != 0)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Whole files as bytes: the one way the program reads a file it will parse and
 // the one way it writes a file it must not lose.
 
@@ -28,3 +30,10 @@ QByteArray ReadFileBytes(const QString& fileName);
 // old file is. On failure throws TError naming the file and the system's reason;
 // the target is untouched and the temporary file this call created is removed.
 void ReplaceFileBytes(const QString& fileName, const QByteArray& bytes);
+
+// Takes the pieces of a file in order.
+using TBytesSink = std::function<void(QByteArrayView)>;
+// ReplaceFileBytes with the bytes that write hands to its sink, piece by piece,
+// so that a large file is never held whole in memory. When write throws, the
+// target is untouched and the exception passes on.
+void ReplaceFileBytes(const QString& fileName, const std::function<void(const TBytesSink&)>& write);

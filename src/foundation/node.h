@@ -103,6 +103,9 @@ protected:
     // Called on the future parent; throw to refuse the child.
     virtual void BeforeInsertChild(TNode* child, TNode* before);
     virtual void BeforeSetParent(TNode* newParent, TNode* before);
+    // Forgets the children without destroying them or calling any hook, for a
+    // subclass that frees the memory of a whole subtree at once.
+    void AbandonChildren() { m_firstChild = m_lastChild = nullptr; }
 
 private:
     template<class T>

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "foundation/node.h"
+#include "markup/knotarena.h"
 #include "markup/textencoding.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <new>
 #include <optional>
 
 class QIODevice;
@@ -15,12 +18,12 @@ class TKnot;
 // belong to one knot; the effective options of a knot are both together.
 using TKnotOptions = quint16;
 enum TKnotOption : TKnotOptions {
-    koList = 1,              // children form an indexed list
-    koUniqueAttributes = 2,  // writing an existing attribute name replaces its value
-    koSkipEmpty = 4,         // empty children are not written
-    koUnquoted = 8,          // values that need no quotes are written without them
-    koSameLine = 64,         // this knot continues the line of its previous sibling
-    koDoubledQuotes = 128,   // values are written unescaped, with double quotes doubled
+    koList = 1,             // children form an indexed list
+    koUniqueAttributes = 2, // writing an existing attribute name replaces its value
+    koSkipEmpty = 4,        // empty children are not written
+    koUnquoted = 8,         // values that need no quotes are written without them
+    koSameLine = 64,        // this knot continues the line of its previous sibling
+    koDoubledQuotes = 128,  // values are written unescaped, with double quotes doubled
 };
 
 // The options of settings and session files.
@@ -30,20 +33,31 @@ constexpr TKnotOptions kSettingsTreeOptions =
 enum class TKnotValueKind : quint8 { None, Text, OwnedStream, ReferencedStream };
 
 // One attribute of a knot: a name and a value that is absent, a text, or binary
-// data held in an owned or a referenced byte array. Owned by its knot.
+// data held in an owned or a referenced byte array. Owned by its knot; its memory
+// belongs to the knot's tree (TKnotArena).
 class TKnotParam
 {
 public:
     TKnotParam(const TKnotParam&) = delete;
     TKnotParam& operator=(const TKnotParam&) = delete;
+    // Unlinks the attribute from its knot and frees an owned stream.
     ~TKnotParam();
+    // The memory goes with the tree.
+    static void operator delete(void*) {}
 
-    TKnot* Owner() const { return m_owner; }
-    TKnotParam* Next() const { return m_next; }
-    const QString& Name() const { return m_name; }
-    TKnotValueKind Kind() const { return m_kind; }
-    bool WasRead() const { return m_read; }
-    void SetRead(bool read) { m_read = read; }
+    TKnot* Owner() const;
+    TKnotParam* Next() const
+    {
+        return m_link & kLastBit ? nullptr : reinterpret_cast<TKnotParam*>(m_link);
+    }
+    const QString& Name() const { return NameEntry()->text; }
+    const TKnotName* NameEntry() const
+    {
+        return reinterpret_cast<const TKnotName*>(m_bits & ~(kStorageMask | kReadBit));
+    }
+    TKnotValueKind Kind() const;
+    bool WasRead() const { return m_bits & kReadBit; }
+    void SetRead(bool read) { m_bits = read ? (m_bits | kReadBit) : (m_bits & ~kReadBit); }
 
     // The value as text: binary data as upper-case hexadecimal. Marks the attribute read.
     QString AsText();
@@ -51,45 +65,87 @@ public:
     QString Text() const;
     // The binary data, nullptr for a text or absent value.
     const QByteArray* Stream() const;
+    // A text value where the tree keeps it: UTF-8, or UTF-16 for text that UTF-8
+    // cannot hold. Valid until the attribute or its tree changes.
+    struct TStoredText
+    {
+        const char* utf8 = nullptr;
+        const char16_t* utf16 = nullptr;
+        qsizetype size = 0;
+    };
+    TStoredText StoredText() const;
 
     void SetNone();
     void SetText(const QString& text);
     void SetStream(const QByteArray& data);
     // The caller keeps data alive until the knot is written or destroyed.
     void SetStreamRef(const QByteArray* data);
+    // For the reader: text that is valid UTF-8, copied into the tree, or a
+    // stretch of the source the tree was read from.
+    void SetUtf8Text(QByteArrayView text);
+    void SetSourceText(qsizetype offset, qsizetype size);
 
 private:
     friend class TKnot;
-    TKnotParam(TKnot* owner, QString name);
-    void SetKind(TKnotValueKind kind);
+    // Where the value is: in the bytes the tree was read from, in the tree's own
+    // UTF-8 or UTF-16 text (UTF-16 only for text that UTF-8 cannot hold), or
+    // in a stream.
+    enum class TStorage : quint8 { None, Source, Utf8, Utf16, OwnedStream, ReferencedStream };
+    static constexpr quintptr kStorageMask = 7;
+    static constexpr quintptr kReadBit = 8;
 
-    TKnot* m_owner;
-    TKnotParam* m_next = nullptr;
-    QString m_name;
-    QString m_text;
-    // Binary data: owned (and freed here) for OwnedStream, borrowed for
-    // ReferencedStream. Documents hold millions of attributes and almost all are
-    // text, so the data lives behind one pointer rather than in a member.
-    const QByteArray* m_stream = nullptr;
-    bool m_read = false;
-    TKnotValueKind m_kind = TKnotValueKind::None;
+    static constexpr quintptr kLastBit = 1;
+
+    // Made as the last attribute of owner.
+    TKnotParam(TKnot* owner, const TKnotName* name)
+        : m_link(reinterpret_cast<quintptr>(owner) | kLastBit),
+          m_bits(reinterpret_cast<quintptr>(name))
+    {
+    }
+    TStorage Storage() const { return TStorage(m_bits & kStorageMask); }
+    void SetStorage(TStorage storage);
+    void SetTextAt(TStorage storage, quint32 offset, quint32 size);
+    void SetText(QStringView text);
+    TKnotArena& Arena() const;
+
+    // The next attribute, or for the last one its knot with kLastBit set: documents
+    // hold millions of attributes, so each is kept to three words.
+    quintptr m_link;
+    quintptr m_bits; // the name, the storage and the read mark
+    union {
+        struct
+        {
+            quint32 offset;
+            quint32 size;
+        } m_text;
+        const QByteArray* m_stream;
+    };
 };
 
 // A named node with ordered attributes and ordered child knots: the structure of
 // every file and every exchanged piece of data. The reading accessors mark what
 // they return, so a loader can report what nobody read. Parsing never throws: bad
 // text marks the root Corrupt and keeps what was built.
+//
+// Knots made by AddKnot or by parsing, their attributes and their text live in
+// the arena of their tree and go with it at once; notification handlers must not
+// be registered on them, as their destructors need not run.
 class TKnot : public TNode
 {
 public:
     enum TState : quint8 { ksRead = 1, ksCorrupt = 2 };
 
     TKnot() = default;
-    explicit TKnot(QString name) : m_name(std::move(name)) {}
+    explicit TKnot(const QString& name);
     ~TKnot() override;
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void* operator new(size_t, void* place) { return place; }
+    // Knots in an arena are destroyed, but their memory goes with the arena.
+    static void operator delete(TKnot* knot, std::destroying_delete_t);
+    static void operator delete(void* memory) { ::operator delete(memory); }
 
-    const QString& Name() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
+    const QString& Name() const { return m_name->text; }
+    void SetName(const QString& name);
 
     // Tree building and navigation; all but AddKnot mark the knot they return read.
     TKnot* AddKnot(const QString& name);
@@ -161,23 +217,46 @@ public:
     void SaveToFile(const QString& fileName, TTextEncoding encoding = TTextEncoding::Ansi) const;
     bool SaveToStream(QIODevice& stream, TTextEncoding encoding = TTextEncoding::Ansi) const;
     QString AsMarkup() const;
+    // The markup in the encoding, written straight into it: as a whole, or to sink
+    // in pieces.
+    QByteArray MarkupBytes(TTextEncoding encoding) const;
+    void WriteMarkup(TTextEncoding encoding, const std::function<void(QByteArrayView)>& sink) const;
+
+    // The arena of the tree, made on first use; nullptr before.
+    TKnotArena* Arena() const { return m_name->arena; }
+    TKnotArena& EnsureArena();
+    // A new child made in this tree's arena, not yet linked.
+    TKnot* NewChild(const TKnotName* name);
+    // Appends an attribute whose name is already the tree's own; last is the
+    // knot's last attribute when the caller knows it.
+    TKnotParam* AddAttribute(const TKnotName* name, TKnotParam* last = nullptr);
+    const TKnotName* Intern(QStringView name) { return EnsureArena().Intern(name); }
+    void SetName(const TKnotName* name) { m_name = name; }
+    const TKnotName* NameEntry() const { return m_name; }
 
 protected:
     void ParentChanged() override;
+    void BeforeSetParent(TNode* newParent, TNode* before) override;
 
 private:
+    enum TFlag : quint8 { kfInArena = 1 };
+
+    TKnot(const TKnotName* name, TKnotArena& arena);
     TKnotParam* AttributeForWrite(const QString& name);
+    TKnotParam* LastAttribute() const;
     void DetachAttribute(TKnotParam* param);
     void CopyOwnFrom(const TKnot& source);
+    void DestroyChildren();
+    void ReleaseArena();
 
     friend class TKnotParam;
 
-    QString m_name;
+    const TKnotName* m_name = &NoKnotName();
     TKnotParam* m_firstAttribute = nullptr;
-    TKnotParam* m_lastAttribute = nullptr; // so appending stays cheap for long chains
     TKnotOptions m_treeOptions = 0;
     TKnotOptions m_ownOptions = 0;
     quint8 m_state = 0;
+    quint8 m_flags = 0;
 };
 
 // A stored Boolean: "1" or "0"; nullopt for any other text.

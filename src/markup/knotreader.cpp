@@ -1,28 +1,39 @@
 #include "markup/knotreader.h"
 
 #include "markup/knot.h"
+#include "markup/textencoding.h"
 
-#include <unordered_set>
+#include <array>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
-bool IsWhiteSpace(QChar c)
+// Character classes; only characters below 128 belong to one, so UTF-8 bytes and
+// UTF-16 code units are classified alike.
+enum TClass : quint8 { kWhite = 1, kNameEnd = 2, kValueEnd = 4, kValueMark = 8 };
+
+constexpr std::array<quint8, 128> MakeClasses()
 {
-    const char16_t u = c.unicode();
-    return u == '\t' || u == '\n' || u == '\r' || u == ' ';
+    std::array<quint8, 128> classes{};
+    for (char c : {'\t', '\n', '\r', ' '})
+        classes[size_t(c)] = kWhite | kNameEnd | kValueEnd;
+    for (char c : {'"', '/', '<', '=', '>'})
+        classes[size_t(c)] |= kNameEnd;
+    for (char c : {'/', '>'})
+        classes[size_t(c)] |= kValueEnd;
+    for (char c : {'"', '&'})
+        classes[size_t(c)] |= kValueMark;
+    return classes;
 }
 
-bool IsNameDelimiter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return IsWhiteSpace(c) || u == '"' || u == '/' || u == '<' || u == '=' || u == '>';
-}
+constexpr std::array<quint8, 128> kClasses = MakeClasses();
 
-bool IsValueDelimiter(QChar c)
+template<class Unit> bool Is(Unit unit, TClass what)
 {
-    const char16_t u = c.unicode();
-    return IsWhiteSpace(c) || u == '/' || u == '>';
+    const auto u = std::make_unsigned_t<Unit>(unit);
+    return u < 128 && (kClasses[u] & what);
 }
 
 // "&#65;", "&#x41;", "&quot;", "&lt;", "&gt;", "&amp;"; anything else stays as it is.
@@ -80,22 +91,20 @@ QString DecodeReferences(QStringView text)
     return out;
 }
 
-// Lookup of shared names by the text they have in the markup.
-struct NameHash
-{
-    using is_transparent = void;
-    size_t operator()(QStringView name) const noexcept { return qHash(name); }
-};
-struct NameEqual
-{
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-};
-
-class Parser
+// The reader over UTF-16 text (Unit char16_t) or over valid UTF-8 bytes (Unit
+// char). Over bytes, values that need no decoding stay in the source, which the
+// tree's arena then keeps, when the tree is read afresh into its own arena.
+template<class Unit> class Parser
 {
 public:
-    explicit Parser(QStringView text) : m_text(text), m_size(text.size()) {}
+    using View = std::conditional_t<std::is_same_v<Unit, char>, QByteArrayView, QStringView>;
+
+    // Reads text from position start on; positions of values are positions in text.
+    Parser(View text, qsizetype start, TKnotArena& arena, bool valuesInSource)
+        : m_text(reinterpret_cast<const Unit*>(text.data())), m_size(text.size()), m_pos(start),
+          m_arena(arena), m_valuesInSource(valuesInSource)
+    {
+    }
 
     void ParseDocument(TKnot& root);
 
@@ -108,67 +117,72 @@ private:
     };
 
     bool AtEnd() const { return m_pos >= m_size; }
-    QChar Current() const { return m_text[m_pos]; }
+    Unit Current() const { return m_text[m_pos]; }
     void SkipWhiteSpace()
     {
-        while (m_pos < m_size && IsWhiteSpace(m_text[m_pos]))
+        while (m_pos < m_size && Is(m_text[m_pos], kWhite))
             ++m_pos;
     }
-    void SkipTo(QChar c)
+    void SkipTo(Unit c)
     {
-        const qsizetype found = m_text.indexOf(c, m_pos);
-        m_pos = found < 0 ? m_size : found;
+        while (m_pos < m_size && m_text[m_pos] != c)
+            ++m_pos;
     }
-    QStringView ReadName()
+    qsizetype Find(Unit c, qsizetype from) const
+    {
+        for (qsizetype at = from; at < m_size; ++at)
+            if (m_text[at] == c)
+                return at;
+        return -1;
+    }
+    View ReadName()
     {
         const qsizetype start = m_pos;
-        while (m_pos < m_size && !IsNameDelimiter(m_text[m_pos]))
+        while (m_pos < m_size && !Is(m_text[m_pos], kNameEnd))
             ++m_pos;
-        return m_text.sliced(start, m_pos - start);
+        return MakeView(m_text + start, m_pos - start);
+    }
+    static View MakeView(const Unit* text, qsizetype size)
+    {
+        if constexpr (std::is_same_v<Unit, char>)
+            return View(text, size);
+        else
+            return View(reinterpret_cast<const QChar*>(text), size);
+    }
+    const TKnotName* Intern(View name)
+    {
+        if constexpr (std::is_same_v<Unit, char>)
+            return m_arena.InternUtf8(name);
+        else
+            return m_arena.Intern(name);
     }
 
-    QString SharedName(QStringView name);
     bool ParseElement(TKnot& knot);
     TagEnd ParseStartTag(TKnot& knot, bool& wellFormed);
     void ReadValue(TKnotParam& param, bool& wellFormed);
+    void StoreValue(TKnotParam& param, qsizetype start, qsizetype size, int quotes, bool ampersand);
     bool IsEndTagOf(const TKnot& knot, bool& isEndTag, qsizetype& after) const;
 
-    QStringView m_text;
+    const Unit* m_text;
     qsizetype m_size;
-    qsizetype m_pos = 0;
-    std::unordered_set<QString, NameHash, NameEqual> m_names;
+    qsizetype m_pos;
+    TKnotArena& m_arena;
+    const bool m_valuesInSource;
 };
 
-// A document repeats a few knot and attribute names hundreds of thousands of
-// times. Handing out one shared string per distinct name saves an allocation
-// per knot and per attribute, which is most of the reading time of a large
-// file, and the memory of the copies. Past a limit of distinct names (not seen
-// in real files) names are copied, so the set cannot grow with the file.
-QString Parser::SharedName(QStringView name)
-{
-    constexpr size_t kMaxSharedNames = 4096;
-    if (const auto found = m_names.find(name); found != m_names.end())
-        return *found;
-    QString copy = name.toString();
-    if (m_names.size() < kMaxSharedNames)
-        m_names.insert(copy);
-    return copy;
-}
-
-void Parser::ParseDocument(TKnot& root)
+template<class Unit> void Parser<Unit>::ParseDocument(TKnot& root)
 {
     bool corrupt = true;
     SkipWhiteSpace();
-    if (!AtEnd() && Current() == u'<') {
+    if (!AtEnd() && Current() == '<') {
         qsizetype afterLt = m_pos + 1;
-        while (afterLt < m_size && IsWhiteSpace(m_text[afterLt]))
+        while (afterLt < m_size && Is(m_text[afterLt], kWhite))
             ++afterLt;
         bool rootFound = true;
-        if (afterLt < m_size && m_text[afterLt] == u'?') {
+        if (afterLt < m_size && m_text[afterLt] == '?') {
             // A leading declaration is skipped up to the next '<'.
-            const qsizetype question = afterLt;
-            const qsizetype close = m_text.indexOf(u'>', question);
-            const qsizetype next = close < 0 ? -1 : m_text.indexOf(u'<', close);
+            const qsizetype close = Find('>', afterLt);
+            const qsizetype next = close < 0 ? -1 : Find('<', close);
             rootFound = next >= 0;
             m_pos = rootFound ? next : m_size;
         }
@@ -182,12 +196,13 @@ void Parser::ParseDocument(TKnot& root)
 
 // Parses the element whose '<' is at the current position into knot, children
 // included. Open elements wait on an explicit stack instead of the call stack.
-bool Parser::ParseElement(TKnot& knot)
+template<class Unit> bool Parser<Unit>::ParseElement(TKnot& knot)
 {
     bool wellFormed = true;
     if (ParseStartTag(knot, wellFormed) == TagEnd::Complete)
         return wellFormed;
 
+    const TKnotName* noName = m_arena.Intern(QStringView());
     std::vector<OpenElement> open;
     open.push_back({&knot, wellFormed});
     while (!open.empty()) {
@@ -197,17 +212,17 @@ bool Parser::ParseElement(TKnot& knot)
         if (AtEnd()) {
             top.wellFormed = false;
             finished = true;
-        } else if (Current() != u'<') {
+        } else if (Current() != '<') {
             // Text content is never kept.
             top.wellFormed = false;
-            SkipTo(u'<');
+            SkipTo('<');
             finished = AtEnd();
         } else {
             bool isEndTag = false;
             qsizetype after = 0;
             if (IsEndTagOf(*top.knot, isEndTag, after)) {
                 m_pos = after;
-                SkipTo(u'<');
+                SkipTo('<');
                 finished = true;
             } else {
                 // A mismatched end tag is read as if it were a child element.
@@ -218,7 +233,8 @@ bool Parser::ParseElement(TKnot& knot)
                     m_pos = m_size;
                     continue;
                 }
-                TKnot* child = top.knot->AddKnot(QString());
+                TKnot* child = top.knot->NewChild(noName);
+                child->SetParent(top.knot);
                 bool childWellFormed = true;
                 if (ParseStartTag(*child, childWellFormed) == TagEnd::Complete)
                     top.wellFormed = top.wellFormed && childWellFormed;
@@ -237,47 +253,55 @@ bool Parser::ParseElement(TKnot& knot)
     return false;
 }
 
-bool Parser::IsEndTagOf(const TKnot& knot, bool& isEndTag, qsizetype& after) const
+template<class Unit>
+bool Parser<Unit>::IsEndTagOf(const TKnot& knot, bool& isEndTag, qsizetype& after) const
 {
     qsizetype at = m_pos + 1;
-    while (at < m_size && IsWhiteSpace(m_text[at]))
+    while (at < m_size && Is(m_text[at], kWhite))
         ++at;
-    if (at >= m_size || m_text[at] != u'/')
+    if (at >= m_size || m_text[at] != '/')
         return false;
     isEndTag = true;
     ++at;
-    while (at < m_size && IsWhiteSpace(m_text[at]))
+    while (at < m_size && Is(m_text[at], kWhite))
         ++at;
-    const QString& name = knot.Name();
-    if (m_text.sliced(at).startsWith(name) && at + name.size() < m_size &&
-        m_text[at + name.size()] == u'>') {
+    View name;
+    if constexpr (std::is_same_v<Unit, char>)
+        name = QByteArrayView(knot.NameEntry()->utf8);
+    else
+        name = knot.Name();
+    if (MakeView(m_text + at, m_size - at).startsWith(name) && at + name.size() < m_size &&
+        m_text[at + name.size()] == '>') {
         after = at + name.size() + 1;
         return true;
     }
     return false;
 }
 
-Parser::TagEnd Parser::ParseStartTag(TKnot& knot, bool& wellFormed)
+template<class Unit>
+typename Parser<Unit>::TagEnd Parser<Unit>::ParseStartTag(TKnot& knot, bool& wellFormed)
 {
+    TKnotParam* last = nullptr;
     for (;;) {
         if (!AtEnd())
             ++m_pos;
         SkipWhiteSpace();
-        if (AtEnd() || Current() == u'<') {
+        if (AtEnd() || Current() == '<') {
             wellFormed = false;
             return TagEnd::Content;
         }
         if (knot.Name().isEmpty()) {
-            const QStringView name = ReadName();
+            const View name = ReadName();
             if (name.isEmpty())
                 wellFormed = false;
             else
-                knot.SetName(SharedName(name));
+                knot.SetName(Intern(name));
         } else {
-            const QStringView name = ReadName();
+            const View name = ReadName();
             if (!name.isEmpty()) {
-                TKnotParam* param = knot.AddAttribute(SharedName(name));
-                if (!AtEnd() && Current() == u'=') {
+                TKnotParam* param = knot.AddAttribute(Intern(name), last);
+                last = param;
+                if (!AtEnd() && Current() == '=') {
                     ++m_pos;
                     ReadValue(*param, wellFormed);
                 }
@@ -285,21 +309,21 @@ Parser::TagEnd Parser::ParseStartTag(TKnot& knot, bool& wellFormed)
         }
         if (AtEnd())
             continue;
-        const QChar c = Current();
-        if (c == u'/') {
+        const Unit c = Current();
+        if (c == '/') {
             ++m_pos;
             SkipWhiteSpace();
-            if (!AtEnd() && Current() == u'>') {
+            if (!AtEnd() && Current() == '>') {
                 ++m_pos;
                 return TagEnd::Complete;
             }
             wellFormed = false;
-            if (!AtEnd() && Current() == u'<')
+            if (!AtEnd() && Current() == '<')
                 return TagEnd::Complete;
-        } else if (c == u'>') {
+        } else if (c == '>') {
             ++m_pos;
             return TagEnd::Content;
-        } else if (c == u'<') {
+        } else if (c == '<') {
             // A '<' inside a start tag ends the tag.
             wellFormed = false;
             return TagEnd::Content;
@@ -307,42 +331,71 @@ Parser::TagEnd Parser::ParseStartTag(TKnot& knot, bool& wellFormed)
     }
 }
 
-void Parser::ReadValue(TKnotParam& param, bool& wellFormed)
+template<class Unit> void Parser<Unit>::ReadValue(TKnotParam& param, bool& wellFormed)
 {
     const qsizetype start = m_pos;
     bool insideQuotes = false;
     int quotes = 0;
     bool ampersand = false;
     while (m_pos < m_size) {
-        const QChar c = m_text[m_pos];
-        if (c == u'"') {
-            insideQuotes = !insideQuotes;
-            ++quotes;
-        } else if (c == u'&') {
-            ampersand = true;
-        } else if (!insideQuotes && IsValueDelimiter(c)) {
-            break;
+        const Unit c = m_text[m_pos];
+        if (Is(c, TClass(kValueMark | kValueEnd))) {
+            if (c == '"') {
+                insideQuotes = !insideQuotes;
+                ++quotes;
+            } else if (c == '&') {
+                ampersand = true;
+            } else if (!insideQuotes) {
+                break;
+            }
         }
         ++m_pos;
     }
     if (insideQuotes)
         wellFormed = false;
-    QStringView run = m_text.sliced(start, m_pos - start);
-    if (run.isEmpty())
+    qsizetype from = start;
+    qsizetype size = m_pos - start;
+    if (size == 0)
         return; // an attribute without value
-    if (run.size() > 1 && run.front() == u'"' && run.back() == u'"') {
-        run = run.sliced(1, run.size() - 2);
+    if (size > 1 && m_text[from] == '"' && m_text[from + size - 1] == '"') {
+        ++from;
+        size -= 2;
         quotes -= 2;
     }
-    QString value;
-    if (quotes > 0) {
-        value = run.toString();
-        value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        if (ampersand)
-            value = DecodeReferences(value);
-    } else {
-        value = ampersand ? DecodeReferences(run) : run.toString();
+    StoreValue(param, from, size, quotes, ampersand);
+}
+
+template<class Unit>
+void Parser<Unit>::StoreValue(TKnotParam& param, qsizetype start, qsizetype size, int quotes,
+                              bool ampersand)
+{
+    const View run = MakeView(m_text + start, size);
+    if constexpr (std::is_same_v<Unit, char>) {
+        if (quotes <= 0 && !ampersand) {
+            if (m_valuesInSource)
+                param.SetSourceText(start, size);
+            else
+                param.SetUtf8Text(run);
+            return;
+        }
+        if (!ampersand) {
+            QByteArray value = run.toByteArray();
+            value.replace("\"\"", "\"");
+            param.SetUtf8Text(value);
+            return;
+        }
     }
+    // References are decoded in UTF-16, where a decoded code may be half of a
+    // surrogate pair.
+    QString value;
+    if constexpr (std::is_same_v<Unit, char>)
+        value = DecodeUtf8(run);
+    else
+        value = run.toString();
+    if (quotes > 0)
+        value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    if (ampersand)
+        value = DecodeReferences(value);
     param.SetText(value);
 }
 
@@ -351,5 +404,35 @@ void Parser::ReadValue(TKnotParam& param, bool& wellFormed)
 void TKnotReader::Parse(TKnot& root, QStringView text)
 {
     root.Clear();
-    Parser(text).ParseDocument(root);
+    Parser<char16_t>(text, 0, root.EnsureArena(), false).ParseDocument(root);
+}
+
+void TKnotReader::ParseBytes(TKnot& root, const QByteArray& bytes)
+{
+    // Valid UTF-8 is read as it is; anything else is decoded first, so a bad byte
+    // reads as the replacement character or, without a byte-order mark, the text
+    // as Windows-1252, as the decoder has it.
+    qsizetype start = 0;
+    const QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        start = 3;
+    else if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF"))
+        start = -1;
+    if (start < 0 || !view.sliced(start).isValidUtf8()) {
+        Parse(root, DecodeMarkupBytes(bytes));
+        return;
+    }
+    root.Clear();
+    TKnotArena& arena = root.EnsureArena();
+    // Values may stay in the source only when the tree starts afresh, its arena has
+    // no other source, and it keeps a source of its own rather than borrowed bytes.
+    const bool inSource = !arena.HasSource() && arena.Owner() == &root &&
+                          quint64(bytes.size()) <= std::numeric_limits<quint32>::max();
+    if (inSource) {
+        const bool borrowed =
+            !bytes.isEmpty() && !const_cast<QByteArray&>(bytes).data_ptr().d_ptr();
+        arena.SetSource(borrowed ? QByteArray(bytes.constData(), bytes.size()) : bytes);
+    }
+    const QByteArray& source = inSource ? arena.Source() : bytes;
+    Parser<char>(QByteArrayView(source), start, arena, inSource).ParseDocument(root);
 }

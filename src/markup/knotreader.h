@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringView>
 
 class TKnot;
@@ -15,4 +16,6 @@ public:
     static constexpr int kMaxDepth = 4096;
 
     static void Parse(TKnot& root, QStringView text);
+    // Bytes in one of the encodings of markup files (see DecodeMarkupBytes).
+    static void ParseBytes(TKnot& root, const QByteArray& bytes);
 };

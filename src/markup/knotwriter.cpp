@@ -3,18 +3,79 @@
 #include "markup/codewriter.h"
 #include "markup/knot.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <type_traits>
+
 namespace {
 
-// Whether "&" at position i of text would be read back as a character reference.
-bool StartsReference(const QString& text, qsizetype i)
+// The writer puts out UTF-8 bytes or UTF-16 text through one of these sinks.
+// Names and values go to it in the units they are kept in; markup characters are
+// ASCII in both.
+class Utf8Sink
 {
-    const qsizetype end = text.indexOf(u';', i + 1);
-    if (end <= i + 1)
-        return false;
-    const QStringView body = QStringView(text).sliced(i + 1, end - i - 1);
-    if (body == u"quot" || body == u"lt" || body == u"gt" || body == u"amp")
-        return true;
-    return body.startsWith(u'#');
+public:
+    // Without a sink all the text stays in m_out; with one it goes there in pieces.
+    explicit Utf8Sink(qsizetype reserve, const std::function<void(QByteArrayView)>* sink = nullptr)
+        : m_sink(sink)
+    {
+        m_out.reserve(sink ? kPiece + kPiece / 4 : reserve);
+    }
+    void Flush()
+    {
+        if (m_sink && !m_out.isEmpty()) {
+            (*m_sink)(m_out);
+            m_out.resize(0);
+        }
+    }
+    // Called between knots; a piece may grow past kPiece by one knot.
+    void MaybeFlush()
+    {
+        if (m_sink && m_out.size() >= kPiece)
+            Flush();
+    }
+
+    void Ascii(char c) { m_out.append(c); }
+    void Ascii(const char* text, qsizetype size) { m_out.append(text, size); }
+    void Name(const TKnotName& name) { m_out.append(name.utf8); }
+    void Units(const char* text, qsizetype size) { m_out.append(text, size); }
+    void Units(const char16_t* text, qsizetype size)
+    {
+        m_out.append(EncodeUtf8(QStringView(text, size)));
+    }
+    void Tabs(int count) { m_out.append(qsizetype(count), '\t'); }
+
+    QByteArray m_out;
+
+private:
+    static constexpr qsizetype kPiece = qsizetype(1) << 18;
+    const std::function<void(QByteArrayView)>* m_sink;
+};
+
+class Utf16Sink
+{
+public:
+    void Ascii(char c) { m_out.append(QLatin1Char(c)); }
+    void Ascii(const char* text, qsizetype size) { m_out.append(QLatin1StringView(text, size)); }
+    void Name(const TKnotName& name) { m_out.append(name.text); }
+    void Units(const char* text, qsizetype size)
+    {
+        m_out.append(DecodeUtf8(QByteArrayView(text, size)));
+    }
+    void Units(const char16_t* text, qsizetype size)
+    {
+        m_out.append(reinterpret_cast<const QChar*>(text), size);
+    }
+    void Tabs(int count) { m_out.append(QString(count, QLatin1Char('\t'))); }
+    void MaybeFlush() {}
+
+    QString m_out;
+};
+
+template<class Unit> char16_t UnitAt(const Unit* text, qsizetype i)
+{
+    return char16_t(std::make_unsigned_t<Unit>(text[i]));
 }
 
 bool NeedsEntity(char16_t u)
@@ -22,75 +83,150 @@ bool NeedsEntity(char16_t u)
     return (u >= 1 && u <= 31) || u == '"' || u == '&' || u == '<' || u == '>';
 }
 
-QString EscapeEntities(const QString& text)
+// Whether "&" at position i of text would be read back as a character reference.
+template<class Unit> bool StartsReference(const Unit* text, qsizetype size, qsizetype i)
 {
-    // Most values need no entity at all; they are handed back without a copy, and
-    // the others are copied in runs between the characters that need one.
-    const QChar* data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype at = 0;
-    while (at < size && !NeedsEntity(data[at].unicode()))
-        ++at;
-    if (at == size)
-        return text;
-    QString out;
-    out.reserve(size + 16);
+    qsizetype end = i + 1;
+    while (end < size && text[end] != ';')
+        ++end;
+    if (end >= size || end == i + 1)
+        return false;
+    const qsizetype length = end - i - 1;
+    const Unit* body = text + i + 1;
+    auto is = [&](const char* word) {
+        const qsizetype wordLength = qsizetype(std::char_traits<char>::length(word));
+        if (wordLength != length)
+            return false;
+        for (qsizetype k = 0; k < length; ++k)
+            if (UnitAt(body, k) != char16_t(word[k]))
+                return false;
+        return true;
+    };
+    return is("quot") || is("lt") || is("gt") || is("amp") || body[0] == '#';
+}
+
+// Characters 1 to 31 as numeric references, the double quote, ampersand and angle
+// brackets as named entities; the rest as it is, copied in runs.
+template<class Unit, class Sink> void WriteEntities(const Unit* text, qsizetype size, Sink& out)
+{
     qsizetype runStart = 0;
-    for (; at < size; ++at) {
-        const char16_t u = data[at].unicode();
+    for (qsizetype at = 0; at < size; ++at) {
+        const char16_t u = UnitAt(text, at);
         if (!NeedsEntity(u))
             continue;
-        out.append(data + runStart, at - runStart);
+        out.Units(text + runStart, at - runStart);
         runStart = at + 1;
-        if (u == '"') {
-            out.append(u"&quot;");
-        } else if (u == '&') {
-            out.append(u"&amp;");
-        } else if (u == '<') {
-            out.append(u"&lt;");
-        } else if (u == '>') {
-            out.append(u"&gt;");
-        } else {
-            out.append(u"&#");
-            out.append(QString::number(u));
-            out.append(u';');
+        switch (u) {
+        case '"':
+            out.Ascii("&quot;", 6);
+            break;
+        case '&':
+            out.Ascii("&amp;", 5);
+            break;
+        case '<':
+            out.Ascii("&lt;", 4);
+            break;
+        case '>':
+            out.Ascii("&gt;", 4);
+            break;
+        default: {
+            char digits[8];
+            const int length = std::snprintf(digits, sizeof digits, "&#%d;", int(u));
+            out.Ascii(digits, length);
+        }
         }
     }
-    out.append(data + runStart, size - runStart);
-    return out;
+    out.Units(text + runStart, size - runStart);
 }
 
 // Values are kept as they are except that quotes are doubled. An ampersand that
 // would read back as a character reference is the one exception: it is written as
 // "&amp;", or the value would change on the way back.
-QString DoubleQuotes(const QString& text)
+template<class Unit, class Sink>
+void WriteDoubledQuotes(const Unit* text, qsizetype size, Sink& out)
 {
-    if (!text.contains(u'"') && !text.contains(u'&'))
-        return text;
-    QString out;
-    out.reserve(text.size() + 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'"')
-            out.append(u"\"\"");
-        else if (c == u'&' && StartsReference(text, i))
-            out.append(u"&amp;");
-        else
-            out.append(c);
+    qsizetype runStart = 0;
+    for (qsizetype at = 0; at < size; ++at) {
+        const char16_t u = UnitAt(text, at);
+        if (u == '"') {
+            out.Units(text + runStart, at + 1 - runStart);
+            out.Ascii('"');
+            runStart = at + 1;
+        } else if (u == '&' && StartsReference(text, size, at)) {
+            out.Units(text + runStart, at - runStart);
+            out.Ascii("&amp;", 5);
+            runStart = at + 1;
+        }
     }
-    return out;
+    out.Units(text + runStart, size - runStart);
 }
 
-bool NeedsQuotes(const QString& value, bool doubledQuotes)
+// Escaping neither adds nor removes any of the characters that ask for quotes, so
+// the raw text decides.
+template<class Unit> bool NeedsQuotes(const Unit* text, qsizetype size, bool doubledQuotes)
 {
-    for (QChar c : value) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = UnitAt(text, i);
         if (u == ' ' || u == '/')
             return true;
         if (doubledQuotes && (u == '\t' || u == '\n' || u == '\r' || u == '"' || u == '>'))
             return true;
     }
     return false;
+}
+
+template<class Unit, class Sink>
+void WriteTextValue(const Unit* text, qsizetype size, unsigned options, Sink& out)
+{
+    const bool doubledQuotes = options & koDoubledQuotes;
+    const bool quoted = !(options & koUnquoted) || NeedsQuotes(text, size, doubledQuotes);
+    if (quoted)
+        out.Ascii('"');
+    if (doubledQuotes)
+        WriteDoubledQuotes(text, size, out);
+    else
+        WriteEntities(text, size, out);
+    if (quoted)
+        out.Ascii('"');
+}
+
+template<class Sink> void WriteBinaryValue(const QByteArray& data, unsigned options, Sink& out)
+{
+    // Hexadecimal digits never need quotes.
+    const QByteArray hex = data.toHex().toUpper();
+    const bool quoted = !(options & koUnquoted);
+    if (quoted)
+        out.Ascii('"');
+    out.Ascii(hex.constData(), hex.size());
+    if (quoted)
+        out.Ascii('"');
+}
+
+template<class Sink> void WriteAttributes(const TKnot& knot, Sink& out)
+{
+    const unsigned options = knot.Options();
+    for (TKnotParam* param = knot.FirstAttribute(); param; param = param->Next()) {
+        out.Ascii(' ');
+        out.Name(*param->NameEntry());
+        if (param->Kind() == TKnotValueKind::None)
+            continue;
+        out.Ascii('=');
+        if (const QByteArray* stream = param->Stream()) {
+            WriteBinaryValue(*stream, options, out);
+            continue;
+        }
+        const TKnotParam::TStoredText text = param->StoredText();
+        if (text.utf8) {
+            WriteTextValue(text.utf8, text.size, options, out);
+        } else if constexpr (std::is_same_v<Sink, Utf8Sink>) {
+            // Text that UTF-8 cannot hold as it is: converted as a whole, as the
+            // encoder would convert the text of the whole file.
+            const QByteArray utf8 = EncodeUtf8(QStringView(text.utf16, text.size));
+            WriteTextValue(utf8.constData(), utf8.size(), options, out);
+        } else {
+            WriteTextValue(text.utf16, text.size, options, out);
+        }
+    }
 }
 
 TKnot* FirstWritable(const TKnot& parent, TKnot* candidate)
@@ -101,73 +237,83 @@ TKnot* FirstWritable(const TKnot& parent, TKnot* candidate)
     return candidate;
 }
 
-void WriteAttributes(const TKnot& knot, TXmlCodeWriter& writer)
+// One knot per line, one TAB per level of nesting in front of the first text on a
+// line (no deeper than the code writers indent), CR LF after every line.
+template<class Sink> class Writer
 {
-    const unsigned options = knot.Options();
-    for (TKnotParam* param = knot.FirstAttribute(); param; param = param->Next()) {
-        if (param->Kind() == TKnotValueKind::None) {
-            writer.WriteAttributeName(param->Name());
-            continue;
-        }
-        writer.WriteAttributeName(param->Name());
-        writer.Write(u"=");
-        writer.Write(TKnotWriter::EncodeValue(param->Text(), options,
-                                              param->Kind() != TKnotValueKind::Text));
+public:
+    explicit Writer(Sink& out) : m_out(out) {}
+
+    void Write(const TKnot& top);
+
+private:
+    void LineStart()
+    {
+        if (m_lineEmpty && m_level > 0)
+            m_out.Tabs(std::min(m_level, TCodeWriter::kMaxIndentLevel));
+        m_lineEmpty = false;
     }
-}
+    void NewLine()
+    {
+        m_out.Ascii("\r\n", 2);
+        m_lineEmpty = true;
+    }
+    bool WriteStart(const TKnot& knot);
+    void WriteEnd(const TKnot& knot);
+    void EndLine(const TKnot& knot);
+
+    Sink& m_out;
+    int m_level = 0;
+    bool m_lineEmpty = true;
+};
 
 // Writes the start of a knot; true when it has children, which then follow.
-bool WriteStart(const TKnot& knot, TXmlCodeWriter& writer)
+template<class Sink> bool Writer<Sink>::WriteStart(const TKnot& knot)
 {
+    LineStart();
+    m_out.Ascii('<');
+    m_out.Name(*knot.NameEntry());
     const bool hasChildren = knot.HasChildren();
     if (!knot.FirstAttribute() && !hasChildren) {
-        writer.WriteEmptyTag(knot.Name());
+        m_out.Ascii("/>", 2);
         return false;
     }
-    writer.WriteStartTagOpen(knot.Name());
-    WriteAttributes(knot, writer);
+    WriteAttributes(knot, m_out);
     if (!hasChildren) {
-        writer.WriteEmptyTagClose();
+        m_out.Ascii("/>", 2);
         return false;
     }
-    writer.WriteStartTagClose();
-    writer.NewLine();
-    writer.Indent();
+    m_out.Ascii('>');
+    NewLine();
+    ++m_level;
     return true;
 }
 
-void WriteEnd(const TKnot& knot, TXmlCodeWriter& writer)
+template<class Sink> void Writer<Sink>::WriteEnd(const TKnot& knot)
 {
-    writer.Outdent();
-    writer.WriteEndTag(knot.Name());
+    --m_level;
+    LineStart();
+    m_out.Ascii("</", 2);
+    m_out.Name(*knot.NameEntry());
+    m_out.Ascii('>');
 }
 
 // The sibling that decides about the line break is the next one written: a
 // skipped sibling has no line to continue, and letting it decide would put the
 // parent's end tag on the line of this knot.
-void EndLine(const TKnot& knot, TXmlCodeWriter& writer)
+template<class Sink> void Writer<Sink>::EndLine(const TKnot& knot)
 {
     const TKnot* next = FirstWritable(*knot.ParentOfKnot(), knot.NextSiblingKnot());
     if (!next || !(next->Options() & koSameLine))
-        writer.NewLine();
+        NewLine();
 }
 
-} // namespace
-
-QString TKnotWriter::EncodeValue(const QString& text, unsigned options, bool isBinary)
-{
-    const bool doubledQuotes = options & koDoubledQuotes;
-    const QString value = isBinary ? text : doubledQuotes ? DoubleQuotes(text) : EscapeEntities(text);
-    if ((options & koUnquoted) && !NeedsQuotes(value, doubledQuotes))
-        return value;
-    return u'"' + value + u'"';
-}
-
-void TKnotWriter::WriteTo(const TKnot& top, TXmlCodeWriter& writer)
+template<class Sink> void Writer<Sink>::Write(const TKnot& top)
 {
     const TKnot* knot = &top;
     for (;;) {
-        bool opened = WriteStart(*knot, writer);
+        m_out.MaybeFlush();
+        bool opened = WriteStart(*knot);
         if (opened) {
             if (TKnot* child = FirstWritable(*knot, knot->FirstChildKnot())) {
                 knot = child;
@@ -177,10 +323,12 @@ void TKnotWriter::WriteTo(const TKnot& top, TXmlCodeWriter& writer)
         // Close the knot just written and every ancestor that has no further child.
         for (;;) {
             if (opened)
-                WriteEnd(*knot, writer);
-            if (knot == &top)
+                WriteEnd(*knot);
+            if (knot == &top) {
+                NewLine();
                 return;
-            EndLine(*knot, writer);
+            }
+            EndLine(*knot);
             const TKnot* parent = knot->ParentOfKnot();
             if (TKnot* next = FirstWritable(*parent, knot->NextSiblingKnot())) {
                 knot = next;
@@ -192,9 +340,45 @@ void TKnotWriter::WriteTo(const TKnot& top, TXmlCodeWriter& writer)
     }
 }
 
+} // namespace
+
+QString TKnotWriter::EncodeValue(const QString& text, unsigned options, bool isBinary)
+{
+    Utf16Sink out;
+    if (isBinary) {
+        // Hexadecimal digits already.
+        const bool needsQuotes = NeedsQuotes(reinterpret_cast<const char16_t*>(text.utf16()),
+                                             text.size(), options & koDoubledQuotes);
+        return (options & koUnquoted) && !needsQuotes ? text : u'"' + text + u'"';
+    }
+    WriteTextValue(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), options, out);
+    return out.m_out;
+}
+
 QString TKnotWriter::Write(const TKnot& knot)
 {
-    TXmlCodeWriter writer;
-    WriteTo(knot, writer);
-    return writer.Text();
+    Utf16Sink out;
+    Writer<Utf16Sink>(out).Write(knot);
+    return out.m_out;
+}
+
+QByteArray TKnotWriter::WriteUtf8(const TKnot& knot, TByteOrderMark mark)
+{
+    // A tree read from bytes writes back about as many.
+    const TKnotArena* arena = knot.Arena();
+    Utf8Sink out(arena ? arena->Source().size() + 64 : 256);
+    if (mark == TByteOrderMark::With)
+        out.Ascii("\xEF\xBB\xBF", 3);
+    Writer<Utf8Sink>(out).Write(knot);
+    return std::move(out.m_out);
+}
+
+void TKnotWriter::WriteUtf8(const TKnot& knot, TByteOrderMark mark,
+                            const std::function<void(QByteArrayView)>& sink)
+{
+    Utf8Sink out(0, &sink);
+    if (mark == TByteOrderMark::With)
+        out.Ascii("\xEF\xBB\xBF", 3);
+    Writer<Utf8Sink>(out).Write(knot);
+    out.Flush();
 }

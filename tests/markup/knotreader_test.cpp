@@ -1,6 +1,6 @@
-#include "markup/knot.h"
 #include "knotdump.h"
 #include "markup/codewriter.h"
+#include "markup/knot.h"
 #include "markup/knotreader.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +48,8 @@ const ParseCase kParseCases[] = {
     {"no element", "  abc", "", true},
 };
 
+// The same text as UTF-16, as UTF-8 bytes (read without decoding) with and
+// without a byte-order mark: one tree, one markup.
 TEST(KnotReader, ParsesAndRecovers)
 {
     for (const ParseCase& c : kParseCases) {
@@ -56,6 +58,53 @@ TEST(KnotReader, ParsesAndRecovers)
         knot.ParseText(QString::fromUtf8(c.text));
         EXPECT_EQ(DumpKnot(knot), c.tree);
         EXPECT_EQ(knot.IsCorrupt(), c.corrupt);
+        const QByteArray plain(c.text);
+        for (const QByteArray& bytes : {plain, QByteArray("\xEF\xBB\xBF" + plain)}) {
+            TKnot fromBytes;
+            fromBytes.LoadFromBytes(bytes);
+            EXPECT_EQ(DumpKnot(fromBytes), c.tree);
+            EXPECT_EQ(fromBytes.IsCorrupt(), c.corrupt);
+            EXPECT_EQ(fromBytes.AsMarkup(), knot.AsMarkup());
+            EXPECT_EQ(fromBytes.MarkupBytes(TTextEncoding::Utf8NoBom), knot.AsMarkup().toUtf8());
+        }
+    }
+}
+
+// Bytes that are not valid UTF-8 are decoded first, as the decoder does it, and
+// text that UTF-8 cannot hold (a lone surrogate from a reference) reads back
+// unchanged, while UTF-8 output has the replacement character for it.
+TEST(KnotReader, BytesThatAreNotPlainUtf8ReadAsDecoded)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString value;
+        QByteArray written; // as UTF-8 without byte-order mark
+    } cases[] = {
+        {"bad byte after the mark", "\xEF\xBB\xBF<a v=\"x\xE2\"/>", QStringLiteral("x\uFFFD"),
+         "<a v=\"x\xEF\xBF\xBD\"/>\r\n"},
+        {"8-bit text", "<a v=\"caf\xE9 \x80\"/>", QStringLiteral("caf\u00E9 \u20AC"),
+         "<a v=\"caf\xC3\xA9 \xE2\x82\xAC\"/>\r\n"},
+        {"UTF-16", QByteArray("\xFF\xFE<\0a\0 \0v\0=\0x\0/\0>\0", 18), QStringLiteral("x"),
+         "<a v=\"x\"/>\r\n"},
+        {"lone surrogate", "<a v=\"&#55296;\"/>", QString(QChar(0xD800)),
+         "<a v=\"\xEF\xBF\xBD\"/>\r\n"},
+        {"U+FEFF starting a value", "\xEF\xBB\xBF<a v=\"\xEF\xBB\xBFx\"/>",
+         QChar(0xFEFF) + QStringLiteral("x"), "<a v=\"\xEF\xBB\xBFx\"/>\r\n"},
+        {"surrogate pair from references", "<a v=\"&#55357;&#56832;\"/>",
+         QString::fromUtf8("\xF0\x9F\x98\x80"), "<a v=\"\xF0\x9F\x98\x80\"/>\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKnot knot;
+        knot.LoadFromBytes(c.bytes);
+        EXPECT_FALSE(knot.IsCorrupt());
+        EXPECT_EQ(knot.ReadString(u"v"), c.value);
+        EXPECT_EQ(knot.MarkupBytes(TTextEncoding::Utf8NoBom), c.written);
+        TKnot again;
+        again.ParseText(knot.AsMarkup());
+        EXPECT_EQ(again.ReadString(u"v"), c.value);
     }
 }
 
@@ -97,7 +146,8 @@ TEST(KnotReader, DeepNestingStopsAtTheDepthLimit)
     EXPECT_EQ(deepest->Level(), TKnotReader::kMaxDepth - 1);
 
     // At the limit the text is well formed.
-    QString atLimit = text.mid(0, 3 * TKnotReader::kMaxDepth) + text.mid(3 * kDepth, 4 * TKnotReader::kMaxDepth);
+    QString atLimit =
+        text.mid(0, 3 * TKnotReader::kMaxDepth) + text.mid(3 * kDepth, 4 * TKnotReader::kMaxDepth);
     knot.ParseText(atLimit);
     EXPECT_FALSE(knot.IsCorrupt());
 }

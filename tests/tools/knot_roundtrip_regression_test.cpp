@@ -50,6 +50,12 @@ TEST(KnotRoundTripRegression, KeepsThePropertyOrExcludesOnPurpose)
          kEveryOptionSet, TRoundTripVerdict::Stable},
         {"unpaired surrogate", "<a v=\"&#55296;\" w=\"&#56832;&#55357;\"/>", kEveryOptionSet,
          TRoundTripVerdict::Stable},
+        // Found by the fuzzer: a U+FEFF at the start of a piece of text is text,
+        // not a byte-order mark to drop.
+        {"U+FEFF in values",
+         "\xEF\xBB\xBF<a v=\"q&amp;\xEF\xBB\xBF&lt;\" w=\"\xEF\xBB\xBFx\" "
+         "x=\"\xEF\xBB\xBF&amp;\"/>",
+         kEveryOptionSet, TRoundTripVerdict::Stable},
         {"ampersands that are no references", "<a v=\"&x&#1;\" w=\"&#;\" x=\"&#x;&\"/>",
          kEveryOptionSet, TRoundTripVerdict::Stable},
         {"cut-off start tag", "<a x=\"1\"<b y=2>", kEveryOptionSet, TRoundTripVerdict::Stable},
