@@ -34,6 +34,9 @@ public:
     static qint64 UncachedAdvance(const QFont& font, QStringView text);
     static int ToPixels(qint64 advance);
 
+    // Where the segment that starts at start ends. A segment depends only on
+    // the text from its start on.
+    static qsizetype SegmentEnd(QStringView text, qsizetype start);
     // Calls visit(segment, startIndex) for every segment of text, in order.
     template<class Visit> static void ForEachSegment(QStringView text, Visit&& visit);
 
@@ -64,21 +67,26 @@ private:
     std::unordered_map<std::u16string, qint32, THash, TEqual> m_advances;
 };
 
-template<class Visit> void TTextMeasurer::ForEachSegment(QStringView text, Visit&& visit)
+inline qsizetype TTextMeasurer::SegmentEnd(QStringView text, qsizetype start)
 {
     const qsizetype size = text.size();
-    qsizetype start = 0;
-    while (start < size) {
-        const bool space = text[start] == u' ';
-        qsizetype end = start + 1;
-        while (end < size && (text[end] == u' ') == space) {
-            // A long word is cut into pieces, never inside a surrogate pair or
-            // in front of a combining mark, where shaping joins its neighbours.
-            if (!space && end - start >= kMaxSegment && !text[end].isLowSurrogate() &&
-                !text[end].isMark())
-                break;
-            ++end;
-        }
+    const bool space = text[start] == u' ';
+    qsizetype end = start + 1;
+    while (end < size && (text[end] == u' ') == space) {
+        // A long word is cut into pieces, never inside a surrogate pair or in
+        // front of a combining mark, where shaping joins its neighbours.
+        if (!space && end - start >= kMaxSegment && !text[end].isLowSurrogate() &&
+            !text[end].isMark())
+            break;
+        ++end;
+    }
+    return end;
+}
+
+template<class Visit> void TTextMeasurer::ForEachSegment(QStringView text, Visit&& visit)
+{
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = SegmentEnd(text, start);
         visit(text.sliced(start, end - start), start);
         start = end;
     }

@@ -115,12 +115,23 @@ void TTextPortion::InsertChars(int index, QStringView chars)
     if (chars.isEmpty())
         return;
     m_text.insert(index, chars);
+    if (m_sums)
+        m_sums->Update(m_text, index, 0, int(chars.size()));
     SetLength(m_text.size());
+}
+
+const TRunSums* TTextPortion::Sums(const TTextAttributesRef& attributes) const
+{
+    if (!m_sums || !(m_sums->Attributes() == attributes))
+        m_sums = std::make_unique<TRunSums>(attributes, m_text);
+    return m_sums->IsUsable() ? m_sums.get() : nullptr;
 }
 
 void TTextPortion::DeleteChars(int index, int count)
 {
     m_text.remove(index, count);
+    if (m_sums)
+        m_sums->Update(m_text, index, count, 0);
     SetLength(m_text.size());
 }
 
@@ -129,8 +140,11 @@ void TTextPortion::SplitInto(TPortion& tail, int index)
     auto& textTail = static_cast<TTextPortion&>(tail);
     textTail.InsertChars(textTail.Length(), QStringView(m_text).mid(index));
     // A long run split near its start would otherwise keep its whole buffer.
+    const int removed = int(m_text.size()) - index;
     m_text.truncate(index);
     m_text.squeeze();
+    if (m_sums)
+        m_sums->Update(m_text, index, removed, 0);
     SetLength(index);
 }
 

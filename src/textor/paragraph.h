@@ -1,5 +1,6 @@
 #pragma once
 
+#include "textor/runsums.h"
 #include "textor/textattributes.h"
 #include "textor/textposition.h"
 
@@ -9,6 +10,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 
 class TParagraph;
 struct TParagraphBlock;
@@ -95,6 +97,10 @@ public:
 
     const QString& Text() const { return m_text; }
     void InsertChars(int index, QStringView chars);
+    // The run's segment sums in attributes (its effective ones), for the line
+    // layout; kept with the run and updated as it is edited. nullptr when the
+    // attributes do not measure by segments.
+    const TRunSums* Sums(const TTextAttributesRef& attributes) const;
 
     void DeleteChars(int index, int count) override;
     void SplitInto(TPortion& tail, int index) override;
@@ -104,6 +110,7 @@ public:
 
 private:
     QString m_text;
+    mutable std::unique_ptr<TRunSums> m_sums;
 };
 
 // A run of tab characters; only its length is stored.

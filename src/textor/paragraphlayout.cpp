@@ -66,12 +66,12 @@ TBreak BreakInFittingPortion(const TTextor& textor, const TPortion& portion, int
 // the row's end is then known, whatever unit in between overflows, and in
 // running text that takes about two measurements of one row's width.
 TBreak FindTextBreak(const TTextor& textor, const TTextPortion& portion, int startX, int available,
-                     int fromIndex, double& unitWidth, const TRunAdvances* advances)
+                     int fromIndex, double& unitWidth, const TRunSums* sums)
 {
     const TTextAttributesRef attributes = EffectiveAttributes(portion);
     const int count = portion.Length() - fromIndex;
     TRunFit run(attributes.get(), portion.Text(), fromIndex, count, available - startX, unitWidth,
-                advances);
+                sums);
     // A word end e (0 < e < count, units of the run) has an opportunity
     // after unit e - 1; the unit after it is still in the run.
     auto isWordEnd = [&](int e) {
@@ -140,11 +140,11 @@ TBreak FindTextBreak(const TTextor& textor, const TTextPortion& portion, int sta
 // The best place to end a row inside portion, whose units from fromIndex start
 // at startX on a row that ends at available.
 TBreak FindBreak(const TTextor& textor, const TPortion& portion, int startX, int available,
-                 int fromIndex, double& unitWidth, const TRunAdvances* advances)
+                 int fromIndex, double& unitWidth, const TRunSums* sums)
 {
     if (portion.Kind() == TPortionKind::Text)
         return FindTextBreak(textor, static_cast<const TTextPortion&>(portion), startX, available,
-                             fromIndex, unitWidth, advances);
+                             fromIndex, unitWidth, sums);
     // Tabs and elements are measured without shaping: walking them is cheap.
     int x = startX;
     const int overflow = HitTestPortion(portion, x, available, TRounding::Off, fromIndex,
@@ -277,22 +277,14 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
     int fromIndex = 0;
     // Carried from run to run: each search for a row's end starts near it.
     double unitWidth = 0;
-    // A run long enough for several rows is added up once, so that the search
-    // for each row's end costs lookups in the sums, not a lookup per word.
-    const TPortion* summedPortion = nullptr;
+    // A run long enough for several rows keeps its segment sums, so that the
+    // search for each row's end costs lookups in the sums, not one per word.
     TTextAttributesRef summedAttributes;
-    std::optional<TRunAdvances> summed;
-    auto advancesOf = [&](const TPortion& run) -> const TRunAdvances* {
+    auto sumsOf = [&](const TPortion& run) -> const TRunSums* {
         if (run.Kind() != TPortionKind::Text || run.Length() < kSummedRunLength)
             return nullptr;
-        if (summedPortion != &run) {
-            summedPortion = &run;
-            summed.reset();
-            summedAttributes = EffectiveAttributes(run);
-            if (summedAttributes)
-                summed.emplace(*summedAttributes, static_cast<const TTextPortion&>(run).Text());
-        }
-        return summed ? &*summed : nullptr;
+        summedAttributes = EffectiveAttributes(run);
+        return static_cast<const TTextPortion&>(run).Sums(summedAttributes);
     };
     while (portion) {
         int portionAscent = 0;
@@ -310,7 +302,7 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
         // Whether the rest of the portion fits is learnt without measuring it
         // to its end, unless it does fit: then x is its exact end.
         const TBreak found = FindBreak(*m_textor, *portion, startX, rowWidth, fromIndex, unitWidth,
-                                       advancesOf(*portion));
+                                       sumsOf(*portion));
         if (found.fits) {
             x = found.portionEnd;
             if (!portion->Next()) {

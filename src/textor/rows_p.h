@@ -43,69 +43,17 @@ inline int TextRunWidth(const TTextAttributes* attributes, const QString& text, 
 // bracket: the prefix of Lo units fits (the empty one always counts as
 // fitting) and, once one is known, the prefix of Hi units does not. A width
 // that does not shrink as the run grows is all it relies on.
-// The segment advances of one long text run added up from its start, for
-// attributes that measure by segments: the width of a stretch that starts on a
-// segment boundary is then a subtraction and at most one lookup of its last,
-// partial segment, instead of a lookup per word. Answers exactly what
-// TextWidth would.
-class TRunAdvances
-{
-public:
-    TRunAdvances(const TTextAttributes& attributes, const QString& text)
-        : m_attributes(attributes), m_text(text)
-    {
-        qint64 sum = 0;
-        bool usable = true;
-        TTextMeasurer::ForEachSegment(text, [&](QStringView segment, qsizetype start) {
-            const qint64 advance = usable ? attributes.SegmentAdvance(segment) : -1;
-            usable = advance >= 0;
-            m_starts.push_back(int(start));
-            m_sums.push_back(sum);
-            sum += advance;
-        });
-        m_starts.push_back(int(text.size()));
-        m_sums.push_back(sum);
-        if (!usable)
-            m_starts.clear();
-    }
-
-    // The width of [index, index + count), unless index lies inside a segment.
-    std::optional<int> Width(int index, int count) const
-    {
-        if (m_starts.empty())
-            return std::nullopt;
-        const auto first = std::lower_bound(m_starts.begin(), m_starts.end(), index);
-        if (first == m_starts.end() || *first != index)
-            return std::nullopt;
-        const int end = index + count;
-        // The segment holding the stretch's last unit, or ending right at it.
-        const auto last = std::upper_bound(first, m_starts.end(), end) - 1;
-        qint64 advance =
-            m_sums[size_t(last - m_starts.begin())] - m_sums[size_t(first - m_starts.begin())];
-        if (*last < end)
-            advance += m_attributes.SegmentAdvance(QStringView(m_text).sliced(*last, end - *last));
-        return TTextMeasurer::ToPixels(advance);
-    }
-
-private:
-    const TTextAttributes& m_attributes;
-    const QString& m_text;
-    // Where each segment starts, then the text's end; and the sums before them.
-    std::vector<int> m_starts;
-    std::vector<qint64> m_sums;
-};
-
 class TRunFit
 {
 public:
     // unitWidth is the caller's guess of the average unit width (0 when it
     // has none yet); it is kept up to date from what is measured, so that the
     // next search in similar text starts close to its answer.
-    // advances, when given, are those of the whole text.
+    // sums, when given, are those of the whole text.
     TRunFit(const TTextAttributes* attributes, const QString& text, int index, int count,
-            int available, double& unitWidth, const TRunAdvances* advances = nullptr)
+            int available, double& unitWidth, const TRunSums* sums = nullptr)
         : m_attributes(attributes), m_text(text), m_index(index), m_count(count),
-          m_available(available), m_unitWidth(unitWidth), m_advances(advances)
+          m_available(available), m_unitWidth(unitWidth), m_sums(sums)
     {
         if (m_unitWidth <= 0) {
             // Running text is mostly narrower than a third of the line height
@@ -129,8 +77,8 @@ public:
     // The width of the first count units.
     int Width(int count) const
     {
-        if (m_advances && count > 0) {
-            if (const std::optional<int> width = m_advances->Width(m_index, count))
+        if (m_sums && count > 0) {
+            if (const std::optional<int> width = m_sums->Width(m_text, m_index, count))
                 return *width;
         }
         return TextRunWidth(m_attributes, m_text, m_index, count);
@@ -194,7 +142,7 @@ private:
     int m_count;
     int m_available;
     double& m_unitWidth;
-    const TRunAdvances* m_advances;
+    const TRunSums* m_sums;
     int m_lo = 0;
     int m_loWidth = 0;
     int m_hi = -1;

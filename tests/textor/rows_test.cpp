@@ -1,7 +1,6 @@
 #include "textor/rows.h"
 
 #include "testsupport/qtprinters.h"
-#include "textor/rows_p.h"
 #include "textor/textor.h"
 #include "textortestsupport.h"
 
@@ -988,37 +987,4 @@ TEST(Rows, GeometryOfALongTextAgreesWithAWalkOverItsRows)
         EXPECT_EQ(textor.RowAt(y, TRowClamp::On), textor.LastParagraph()->LastRow());
         ExpectElementsOnTheirRows(textor);
     }
-}
-
-// A long run is added up once and its stretches measured by subtraction: every
-// stretch that starts on a segment measures what TextWidth says of it.
-TEST(Rows, SummedRunMeasuresEveryStretchAsTextWidthDoes)
-{
-    const TRichTextAttributesRef attributes =
-        TRichTextAttributes::Make(QStringLiteral("Liberation Serif"), 11);
-    const QString texts[] = {
-        QStringLiteral("To Vienna,  AVAT said Yves. "),
-        QString(70, u'w') + QStringLiteral(" x\u0007y  z"),
-        QStringLiteral("   "),
-    };
-    for (const QString& text : texts) {
-        SCOPED_TRACE(text.toStdString());
-        const TRunAdvances advances(*attributes, text);
-        int measured = 0;
-        for (int index = 0; index < text.size(); ++index) {
-            for (int count = 1; index + count <= text.size(); ++count) {
-                const std::optional<int> width = advances.Width(index, count);
-                if (!width)
-                    continue;
-                ++measured;
-                ASSERT_EQ(*width, attributes->TextWidth(QStringView(text).sliced(index, count)))
-                    << index << "+" << count;
-            }
-        }
-        EXPECT_GE(measured, text.size());
-        // Inside a word the run has no sum to start from.
-        EXPECT_FALSE(advances.Width(1, 1).has_value());
-    }
-    // Attributes that do not measure by segments give no sums.
-    EXPECT_FALSE(TRunAdvances(*TFixedAttributes::Make(8, 2), texts[0]).Width(0, 3).has_value());
 }
