@@ -4,9 +4,11 @@
 
 void TElementRegistry::Add(TElementId id, TElement* element)
 {
-    auto first = m_first.find(id);
-    if (first == m_first.end())
-        m_first.insert(id, element);
+    Q_ASSERT(element);
+    // One lookup that makes the entry when the ID is new.
+    TElement*& first = m_first[id];
+    if (!first)
+        first = element;
     else
         m_later[id].push_back(element);
     ++m_count;

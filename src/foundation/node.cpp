@@ -102,17 +102,7 @@ void TNode::Clear()
 
 void TNode::ForEach(const Visitor& visit, TTraverseOrder order)
 {
-    if (order == TTraverseOrder::Forward) {
-        for (TNode* at = this; at; at = at->NextInTree(this))
-            visit(at);
-        return;
-    }
-    TNode* at = DeepestLastDescendant();
-    while (at) {
-        TNode* previous = at == this ? nullptr : at->PreviousInTree();
-        visit(at);
-        at = previous;
-    }
+    Traverse(visit, order);
 }
 
 void TNode::ForEachChild(const Visitor& visit, TTraverseOrder order, TRecursion recursion)
@@ -238,7 +228,7 @@ void TNode::NotifyAncestors(TNodeMessage msg, TNotifyParam param1, TNotifyParam 
 void TNode::BroadcastMessage(TNodeMessage msg, TNotifyParam param1, TNotifyParam param2,
                              TTraverseOrder order)
 {
-    ForEach([&](TNode* node) { node->HandleMessage(msg, param1, param2); }, order);
+    Traverse([&](TNode* node) { node->HandleMessage(msg, param1, param2); }, order);
 }
 
 bool TNode::HandleMessage(TNodeMessage, TNotifyParam, TNotifyParam)

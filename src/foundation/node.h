@@ -108,6 +108,24 @@ protected:
     void AbandonChildren() { m_firstChild = m_lastChild = nullptr; }
 
 private:
+    // ForEach for any callable, so that messages to a whole subtree need no
+    // std::function for each one sent.
+    template<class Visit>
+    void Traverse(const Visit& visit, TTraverseOrder order)
+    {
+        if (order == TTraverseOrder::Forward) {
+            for (TNode* at = this; at; at = at->NextInTree(this))
+                visit(at);
+            return;
+        }
+        TNode* at = DeepestLastDescendant();
+        while (at) {
+            TNode* previous = at == this ? nullptr : at->PreviousInTree();
+            visit(at);
+            at = previous;
+        }
+    }
+
     template<class T>
     static void CollectIf(std::vector<T*>& list, TNode* node)
     {
