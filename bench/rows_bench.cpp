@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <random>
@@ -25,6 +26,7 @@ class TBenchTextor : public TTextor
 {
 public:
     TBenchTextor() : m_attributes(TRichTextAttributes::Make(QStringLiteral("DejaVu Sans"), 10)) {}
+    explicit TBenchTextor(TTextAttributesRef attributes) : m_attributes(std::move(attributes)) {}
 
     // Held once here: the default is asked for with every portion measured.
     TTextAttributesRef DefaultTextAttributes() const override { return m_attributes; }
@@ -195,6 +197,54 @@ void BM_FirstLayout(benchmark::State& state)
     state.counters["rows/paragraph"] = double(rows) / kLayoutParagraphs;
 }
 BENCHMARK(BM_FirstLayout)->Unit(benchmark::kMillisecond);
+
+// Paragraphs of about 60 characters whose words come from a vocabulary of
+// 20,000 with the spread of natural language (the rank of a word is
+// log-uniform, so a few words are everywhere and most are rare).
+QString ParagraphsOfManyWords(int paragraphs)
+{
+    std::mt19937 random(17);
+    std::vector<QString> vocabulary(20000);
+    for (QString& word : vocabulary) {
+        const int length = 2 + int(random() % 9);
+        for (int i = 0; i < length; ++i)
+            word += QChar(char16_t(u'a' + random() % 26));
+    }
+    std::uniform_real_distribution<double> rank(0, std::log(double(vocabulary.size())));
+    return ParagraphsFrom(paragraphs,
+                          [&] { return vocabulary[size_t(std::exp(rank(random))) - 1]; });
+}
+
+// The first layout when no word of the text was measured before: attributes
+// of their own for every run (a different tag, the same font), and a text of
+// many different words. Every distinct word is shaped once.
+void BM_FirstLayoutOfUnmeasuredWords(benchmark::State& state)
+{
+    const QString text = ParagraphsOfManyWords(kLayoutParagraphs);
+    const TTextAttributesRef font = TRichTextAttributes::Make(QStringLiteral("DejaVu Sans"), 10);
+    qint64 shapings = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const TTextAttributesRef fresh =
+            ChangedAttributes<TTextAttributes>(font.get(), [&](TTextAttributes& attributes) {
+                attributes.SetDataTag(QString::number(++run));
+            });
+        auto textor = std::make_unique<TBenchTextor>(fresh);
+        textor->BeginLayoutLock();
+        textor->SetText(text);
+        const qint64 shapedBefore = TTextMeasurer::ShapingCount();
+        state.ResumeTiming();
+        textor->EndLayoutLock();
+        state.PauseTiming();
+        shapings = TTextMeasurer::ShapingCount() - shapedBefore;
+        textor.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kLayoutParagraphs);
+    state.counters["shapings"] = double(shapings);
+}
+BENCHMARK(BM_FirstLayoutOfUnmeasuredWords)->Unit(benchmark::kMillisecond);
 
 // Points spread over the whole laid-out text, the same every run.
 std::vector<QPoint> RandomPoints(const TTextor& textor)
