@@ -377,7 +377,7 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            m_times[run.run_name.function_name] = run.GetAdjustedCPUTime();
             for (const auto& [name, counter] : run.counters)
                 m_counters[run.run_name.function_name + " " + name] = counter.value;
         }
@@ -385,7 +385,9 @@ public:
 
     void PrintRatios() const
     {
-        std::printf("\nSame run, same bytes (goal in brackets):\n");
+        // CPU time: both readers run on one thread, and other processes on the
+        // machine then change the ratio less than they change the wall clock.
+        std::printf("\nSame run, same bytes, CPU time (goal in brackets):\n");
         Ratio("parse speed, tessel / pugixml", "BM_PugixmlParse", "BM_TesselParse", "≥ 0.5");
         Ratio("write speed, tessel / pugixml", "BM_PugixmlWrite", "BM_TesselWrite", "≥ 0.5");
         Ratio("time to free, tessel / pugixml", "BM_TesselFree", "BM_PugixmlFree", "≤ 3");

@@ -119,7 +119,7 @@ const QByteArray* TKnotParam::Stream() const
 
 void TKnotParam::SetStorage(TStorage storage)
 {
-    if (Storage() == TStorage::OwnedStream)
+    if (Storage() == TStorage::OwnedStream) [[unlikely]]
         Arena().FreeStream(m_stream);
     m_bits = (m_bits & ~kStorageMask) | quintptr(storage);
     m_stream = nullptr;
@@ -167,7 +167,7 @@ void TKnotParam::SetUtf8Text(QByteArrayView text)
 
 void TKnotParam::SetSourceText(qsizetype offset, qsizetype size)
 {
-    // The source is at most kMaxFileBytes long, so offsets fit.
+    // The reader checked that the source's offsets fit.
     SetTextAt(TStorage::Source, quint32(offset), quint32(size));
 }
 

@@ -4,6 +4,7 @@
 #include "markup/textencoding.h"
 
 #include <array>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -149,12 +150,22 @@ private:
         else
             return View(reinterpret_cast<const QChar*>(text), size);
     }
+    // Names repeat in every knot, mostly the few of the knot before: a small
+    // cache in front of the arena's table answers most of them with one compare.
     const TKnotName* Intern(View name)
     {
-        if constexpr (std::is_same_v<Unit, char>)
-            return m_arena.InternUtf8(name);
-        else
+        if constexpr (std::is_same_v<Unit, char>) {
+            const size_t size = size_t(name.size());
+            const size_t slot =
+                (size * 31 + uchar(name.front()) * 7 + uchar(name.back())) % kCachedNames;
+            const TKnotName* cached = m_cache[slot];
+            if (cached && size_t(cached->utf8.size()) == size &&
+                std::memcmp(cached->utf8.constData(), name.data(), size) == 0)
+                return cached;
+            return m_cache[slot] = m_arena.InternUtf8(name);
+        } else {
             return m_arena.Intern(name);
+        }
     }
 
     bool ParseElement(TKnot& knot);
@@ -168,6 +179,8 @@ private:
     qsizetype m_pos;
     TKnotArena& m_arena;
     const bool m_valuesInSource;
+    static constexpr size_t kCachedNames = 64;
+    std::array<const TKnotName*, kCachedNames> m_cache{};
 };
 
 template<class Unit> void Parser<Unit>::ParseDocument(TKnot& root)
@@ -334,6 +347,25 @@ typename Parser<Unit>::TagEnd Parser<Unit>::ParseStartTag(TKnot& knot, bool& wel
 template<class Unit> void Parser<Unit>::ReadValue(TKnotParam& param, bool& wellFormed)
 {
     const qsizetype start = m_pos;
+    if constexpr (std::is_same_v<Unit, char>) {
+        // Most values are one quoted run followed by a delimiter: found with two
+        // byte searches instead of a look at every byte.
+        if (m_pos < m_size && m_text[m_pos] == '"') {
+            const char* begin = m_text + m_pos + 1;
+            const auto* close =
+                static_cast<const char*>(std::memchr(begin, '"', size_t(m_text + m_size - begin)));
+            if (close) {
+                const qsizetype after = close + 1 - m_text;
+                if (after >= m_size || Is(m_text[after], kValueEnd)) {
+                    m_pos = after;
+                    const bool ampersand =
+                        std::memchr(begin, '&', size_t(close - begin)) != nullptr;
+                    StoreValue(param, begin - m_text, close - begin, 0, ampersand);
+                    return;
+                }
+            }
+        }
+    }
     bool insideQuotes = false;
     int quotes = 0;
     bool ampersand = false;
