@@ -10,13 +10,7 @@
 
 #include <cmath>
 
-const TElementClass& TCheckBoxField::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCheckBoxField"),
-                                            &TToggleButtonElement::Class(),
-                                            &CreateElementOf<TCheckBoxField>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TCheckBoxField, TToggleButtonElement)
 
 TCheckBoxField::TCheckBoxField(TScheme* scheme) : TToggleButtonElement(scheme)
 {

@@ -71,12 +71,7 @@ TSchemePaletteItem& ChooseColorPaletteItem()
 
 // --- TColorElement ---------------------------------------------------------------------------
 
-const TElementClass& TColorElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TColorElement"),
-                                            &TTextorElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TColorElement, TTextorElement)
 
 TColorElement::TColorElement(TScheme* scheme) : TTextorElement(scheme)
 {
@@ -204,12 +199,7 @@ void TColorElement::ExecutePaletteItem(TPaletteItem& item, const QString& argume
 
 // --- TColorField -----------------------------------------------------------------------------
 
-const TElementClass& TColorField::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TColorField"), &TColorElement::Class(),
-                                            &CreateElementOf<TColorField>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TColorField, TColorElement)
 
 TColorField::TColorField(TScheme* scheme) : TColorElement(scheme)
 {

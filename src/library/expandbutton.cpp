@@ -9,13 +9,7 @@
 
 #include <algorithm>
 
-const TElementClass& TExpandButton::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TExpandButton"),
-                                            &TToggleButtonElement::Class(),
-                                            &CreateElementOf<TExpandButton>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TExpandButton, TToggleButtonElement)
 
 TExpandButton::TExpandButton(TScheme* scheme, TExpandStart start) : TToggleButtonElement(scheme)
 {

@@ -53,12 +53,7 @@ const TFontList& Fonts()
 
 // --- TNumberField ----------------------------------------------------------------------------
 
-const TElementClass& TNumberField::Class()
-{
-    static const TElementClass elementClass(
-        QStringLiteral("TNumberField"), &TTextorElement::Class(), &CreateElementOf<TNumberField>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TNumberField, TTextorElement)
 
 TNumberField::TNumberField(TScheme* scheme) : TTextorElement(scheme)
 {
@@ -79,13 +74,7 @@ bool IsSystemFontName(QStringView name)
     return Fonts().folded.contains(name.toString().toCaseFolded());
 }
 
-const TElementClass& TFontNameField::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TFontNameField"),
-                                            &TTextorElement::Class(),
-                                            &CreateElementOf<TFontNameField>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TFontNameField, TTextorElement)
 
 TFontNameField::TFontNameField(TScheme* scheme) : TTextorElement(scheme)
 {
@@ -143,13 +132,7 @@ TFieldEncoding EncodingFromName(QStringView name)
     return index < 0 ? TFieldEncoding::Utf8 : TFieldEncoding(index);
 }
 
-const TElementClass& TEncodingField::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TEncodingField"),
-                                            &TTextorElement::Class(),
-                                            &CreateElementOf<TEncodingField>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TEncodingField, TTextorElement)
 
 TEncodingField::TEncodingField(TScheme* scheme) : TTextorElement(scheme)
 {
@@ -180,12 +163,7 @@ TFieldEncoding EncodingOf(const TEncodingField& field)
 
 // --- TCustomDateTimeMaskElement --------------------------------------------------------------
 
-const TElementClass& TCustomDateTimeMaskElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCustomDateTimeMaskElement"),
-                                            &TTextorElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TCustomDateTimeMaskElement, TTextorElement)
 
 TCustomDateTimeMaskElement::TCustomDateTimeMaskElement(TScheme* scheme) : TTextorElement(scheme)
 {

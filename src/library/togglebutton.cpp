@@ -7,12 +7,7 @@
 
 // --- TToggleButtonElement --------------------------------------------------------------------
 
-const TElementClass& TToggleButtonElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TToggleButtonElement"),
-                                            &TCustomButtonElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TToggleButtonElement, TCustomButtonElement)
 
 TToggleButtonElement::TToggleButtonElement(TScheme* scheme) : TCustomButtonElement(scheme)
 {
