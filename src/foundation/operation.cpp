@@ -13,32 +13,20 @@ void TOperation::Run(std::unique_ptr<TOperation> operation, TUndoRedo* undoRedo)
 
 void TOperation::Execute(bool firstTime)
 {
-    m_state = firstTime ? TState::Doing : TState::Redoing;
-    try {
-        BeginRun();
-        for (TOperation* child = FirstChildOperation(); child; child = child->NextOperation())
-            child->Execute(firstTime);
-        DoIt();
-    } catch (...) {
-        FinishRun();
-        throw;
-    }
-    FinishRun();
+    const TRun run(this, firstTime ? TState::Doing : TState::Redoing);
+    BeginRun();
+    for (TOperation* child = FirstChildOperation(); child; child = child->NextOperation())
+        child->Execute(firstTime);
+    DoIt();
 }
 
 void TOperation::Revert()
 {
-    m_state = TState::Undoing;
-    try {
-        BeginRun();
-        UndoIt();
-        for (TOperation* child = LastChildOperation(); child; child = child->PreviousOperation())
-            child->Revert();
-    } catch (...) {
-        FinishRun();
-        throw;
-    }
-    FinishRun();
+    const TRun run(this, TState::Undoing);
+    BeginRun();
+    UndoIt();
+    for (TOperation* child = LastChildOperation(); child; child = child->PreviousOperation())
+        child->Revert();
 }
 
 void TOperation::FinishRun()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/bracket.h"
 #include "foundation/node.h"
 
 #include <QString>
@@ -49,6 +50,8 @@ private:
     friend class TUndoRedo;
     void SetState(TState state) { m_state = state; }
     void FinishRun();
+    // One run from its state to FinishRun, which comes also when BeginRun throws.
+    using TRun = TBracket<&TOperation::SetState, &TOperation::FinishRun>;
 
     TState m_state = TState::Idle;
 };
