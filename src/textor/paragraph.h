@@ -255,6 +255,7 @@ private:
     TRow* m_firstRow = nullptr;
     TRow* m_lastRow = nullptr;
     TParagraphBlock* m_heightsBlock = nullptr;
+    int m_heightsEntry = 0;
     int m_elementCount = 0;
     // The top the embedded elements were placed for.
     int m_elementsTop = 0;

@@ -23,11 +23,18 @@ TParagraphBlock*& TParagraphHeights::BlockOf(const TParagraph& paragraph)
 
 size_t TParagraphHeights::EntryIndex(const TBlock& block, const TParagraph& paragraph)
 {
-    const auto found =
-        std::find_if(block.entries.begin(), block.entries.end(),
-                     [&](const TBlock::TEntry& entry) { return entry.paragraph == &paragraph; });
-    Q_ASSERT(found != block.entries.end());
-    return size_t(found - block.entries.begin());
+    const size_t index = size_t(paragraph.m_heightsEntry);
+    Q_ASSERT(index < block.entries.size() && block.entries[index].paragraph == &paragraph);
+    return index;
+}
+
+void TParagraphHeights::Renumber(TBlock& block, size_t from)
+{
+    for (size_t i = from; i < block.entries.size(); ++i) {
+        TParagraph& paragraph = *block.entries[i].paragraph;
+        paragraph.m_heightsBlock = &block;
+        paragraph.m_heightsEntry = int(i);
+    }
 }
 
 void TParagraphHeights::Insert(TParagraph& paragraph, TParagraph* next)
@@ -48,7 +55,7 @@ void TParagraphHeights::Insert(TParagraph& paragraph, TParagraph* next)
         at = block->entries.size();
     }
     block->entries.insert(block->entries.begin() + qsizetype(at), {&paragraph, 0, false});
-    BlockOf(paragraph) = block;
+    Renumber(*block, at);
     CountChanged(*block, 1);
     SplitIfFull(*block);
 }
@@ -60,7 +67,9 @@ void TParagraphHeights::Remove(TParagraph& paragraph)
         return;
     SetHeight(paragraph, 0);
     SetHoldsElements(paragraph, false);
-    block->entries.erase(block->entries.begin() + qsizetype(EntryIndex(*block, paragraph)));
+    const size_t at = EntryIndex(*block, paragraph);
+    block->entries.erase(block->entries.begin() + qsizetype(at));
+    Renumber(*block, at);
     BlockOf(paragraph) = nullptr;
     CountChanged(*block, -1);
     if (block->entries.empty())
@@ -101,11 +110,9 @@ int TParagraphHeights::Top(const TParagraph& paragraph) const
     const TBlock* block = BlockOf(paragraph);
     EnsureTree();
     int top = SumBefore(m_tree, block->index);
-    for (const TBlock::TEntry& entry : block->entries) {
-        if (entry.paragraph == &paragraph)
-            break;
-        top += entry.height;
-    }
+    const size_t at = EntryIndex(*block, paragraph);
+    for (size_t i = 0; i < at; ++i)
+        top += block->entries[i].height;
     return top;
 }
 
@@ -189,8 +196,10 @@ void TParagraphHeights::SplitIfFull(TBlock& block)
     const auto middle = block.entries.begin() + qsizetype(kBlockSize);
     tail->entries.assign(middle, block.entries.end());
     block.entries.erase(middle, block.entries.end());
+    // The head would otherwise keep room for twice what it holds.
+    block.entries.shrink_to_fit();
+    Renumber(*tail, 0);
     for (const TBlock::TEntry& entry : tail->entries) {
-        BlockOf(*entry.paragraph) = tail.get();
         tail->height += entry.height;
         tail->holders += entry.holdsElements ? 1 : 0;
     }
@@ -215,10 +224,11 @@ void TParagraphHeights::MergeIfSmall(TBlock& block)
         into = m_blocks[size_t(block.index + 1)].get();
     if (!into || into->entries.size() + block.entries.size() > 2 * kBlockSize)
         return;
-    const auto where = into->index < block.index ? into->entries.end() : into->entries.begin();
-    into->entries.insert(where, block.entries.begin(), block.entries.end());
-    for (const TBlock::TEntry& entry : block.entries)
-        BlockOf(*entry.paragraph) = into;
+    const bool append = into->index < block.index;
+    const size_t from = append ? into->entries.size() : 0;
+    into->entries.insert(append ? into->entries.end() : into->entries.begin(),
+                         block.entries.begin(), block.entries.end());
+    Renumber(*into, from);
     into->height += block.height;
     into->holders += block.holders;
     block.entries.clear();

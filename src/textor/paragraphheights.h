@@ -70,6 +70,8 @@ private:
 
     static TBlock*& BlockOf(const TParagraph& paragraph);
     static size_t EntryIndex(const TBlock& block, const TParagraph& paragraph);
+    // Tells the paragraphs from entry from on where they stand.
+    static void Renumber(TBlock& block, size_t from);
     void SplitIfFull(TBlock& block);
     void MergeIfSmall(TBlock& block);
     void EraseBlock(TBlock& block);
