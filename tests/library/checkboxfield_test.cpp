@@ -124,11 +124,13 @@ TEST(CheckBoxField, BeepsInsteadOfTogglingWhileReadOnly)
     EXPECT_TRUE(s.sounds.empty());
 }
 
-TEST(CheckBoxField, IsSizedToItsCaptionAndBox)
+TEST(CheckBoxField, IsATrackedFocusableButtonSizedToItsCaptionAndBox)
 {
     TFieldHostScheme s;
     s.Show();
     TCheckBoxField& box = *s.Host().check;
+    EXPECT_EQ(box.Options() & ~eoPart, eoInOwnerKnot | eoTracked);
+    EXPECT_EQ(box.VisualOptions(), voCaptureOnClick | voFocusable);
     TSheetCanvas& canvas = *s.sheet->Canvas();
     const QSize boxImage = canvas.PieceSize(steCheckBoxChecked);
     EXPECT_EQ(box.BoundsRect().size(),
@@ -146,6 +148,15 @@ TEST(CheckBoxField, IsSizedToItsCaptionAndBox)
     box.SetValue(true);
     EXPECT_EQ(box.ShownCaption(), u"Checked, with a longer caption");
     EXPECT_GT(box.Width(), withCaption);
+
+    // Measured again when the sheet's fonts grow.
+    const QSize normal = box.BoundsRect().size();
+    s.settings.FontSize().SetValue(int(TSheetFontSize::Great));
+    EXPECT_GT(box.Width(), normal.width());
+    EXPECT_GT(box.Height(), normal.height());
+    EXPECT_EQ(box.BoundsRect().size(),
+              canvas.MeasureValueContent(steCheckBox, canvas.PieceSize(steCheckBoxChecked),
+                                         box.ShownCaption()));
 
     int kind = 0;
     QRect caret;

@@ -113,10 +113,12 @@ TEST(ExpandButton, ShowsTheDataLookWhileAControlledElementHoldsAValue)
     }
 }
 
-TEST(ExpandButton, ShowsItsOwnCursorHintAndCaret)
+TEST(ExpandButton, IsATrackedFocusableButtonWithItsOwnCursorHintAndCaret)
 {
     TFieldHostScheme s;
     TExpandButton& button = *s.Host().expand;
+    EXPECT_EQ(button.Options() & ~eoPart, eoInOwnerKnot | eoTracked);
+    EXPECT_EQ(button.VisualOptions(), voCaptureOnClick | voFocusable);
     EXPECT_EQ(button.CursorAt(QPoint(1, 1)), 2);
     QString hint;
     button.GetHint(hint);

@@ -204,6 +204,22 @@ TEST(SimpleTextFields, ListTheirProposalsAndPreselectTheMatch)
         EXPECT_LT(QString::compare(fonts[i - 1], fonts[i], Qt::CaseInsensitive), 0) << i;
 }
 
+TEST(SimpleTextFields, ANewFontNameFieldOpensItsListWhenFocused)
+{
+    for (const bool setting : {true, false}) {
+        SCOPED_TRACE(setting ? "DropDownOnFocusNew on" : "off");
+        TFieldHostScheme s;
+        s.settings.DropDownOnFocusNew().SetValue(setting);
+        s.Show();
+        TFontNameField& field = *s.Host().font;
+        field.FocusFirst();
+        ASSERT_TRUE(field.IsFocused());
+        EXPECT_EQ(s.sheet->DropDown() != nullptr, setting);
+        if (setting)
+            EXPECT_EQ(s.sheet->DropDown(), field.DropDownList());
+    }
+}
+
 TEST(SimpleTextFields, ChoosingAProposalIsOneUndoableEdit)
 {
     TFieldHostScheme s;
