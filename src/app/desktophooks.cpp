@@ -1,11 +1,13 @@
 #include "app/desktophooks.h"
 
 #include "platform/colordialog.h"
+#include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "platform/waitcursor.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -87,6 +89,26 @@ std::optional<QColor> ShowColorDialog(std::optional<QColor> initial)
     return chosen;
 }
 
+std::optional<QString> ChosenOrNothing(const QString& name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> ShowFolderDialog(const QString& title, const QString& startFolder)
+{
+    return ChosenOrNothing(
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder));
+}
+
+std::optional<QString> ShowOpenFileDialog(const QString& title, const QString& filter,
+                                          const QString& start)
+{
+    return ChosenOrNothing(
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start, filter));
+}
+
 } // namespace
 
 void InstallDesktopHooks()
@@ -101,4 +123,5 @@ void InstallDesktopHooks()
     });
     SetMessageBoxHook(&ShowBox);
     SetColorDialogHook(&ShowColorDialog);
+    SetFileDialogHooks({&ShowFolderDialog, &ShowOpenFileDialog});
 }

@@ -21,6 +21,7 @@ int main(int argc, char* argv[])
     // Documents read from now on make real elements of the classes the program
     // knows.
     TGenericRoot::SetKnownClasses(DocumentElementClasses());
+    RegisterLibraryPalette();
     TCommandLine commandLine(arguments);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,6 +1,8 @@
 #include "library/libraryclasses.h"
 
 #include "library/commentelements.h"
+#include "library/pathelements.h"
+#include "library/pathpalette.h"
 #include "library/signelements.h"
 
 const TElementClasses& CommentElementClasses()
@@ -16,6 +18,18 @@ const TElementClasses& DocumentElementClasses()
 {
     // Signs mark text inside comments; standing alone at the top of a document
     // they would mark nothing, so there they stay what the document had.
-    static const TElementClasses classes{&TElement_Comment::Class()};
+    static const TElementClasses classes{&TElement_Comment::Class(), &TElement_Path::Class(),
+                                         &TElement_FileName::Class()};
     return classes;
+}
+
+const TElementClasses& TextFieldInlineClasses()
+{
+    static const TElementClasses classes{&TElement_FileName::Class(), &TElement_Path::Class()};
+    return classes;
+}
+
+void RegisterLibraryPalette()
+{
+    PathPaletteItems();
 }

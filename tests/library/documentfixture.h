@@ -67,6 +67,8 @@ struct TFixtureDocument
         read.LoadFromFile(FixturePath(name));
         scheme = std::make_unique<TScheme>(&TGenericRoot::Class(), read.Name());
         scheme->SetMessageSink(&messages);
+        // As opening the file does: names relative to the document resolve.
+        scheme->SetFileName(FixturePath(name));
         scheme->LoadRoot(Root(), TFilerMode::Document, read);
     }
     ~TFixtureDocument()

@@ -12,6 +12,7 @@
 #include "markup/knot.h"
 #include "render/sheetsettings.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -22,9 +23,9 @@ namespace {
 const char kRenderHelp[] = R"(Usage: tessel-tool render [OPTIONS] FILE OUT.png
 
 Loads the document FILE, lays it out on a sheet of the given width and paints
-it, as it would be printed, into the PNG picture OUT.png. Comments at the top
-of the document are laid out as text; elements of other kinds show their
-markup.
+it, as it would be printed, into the PNG picture OUT.png. Comments, folders and
+file names at the top of the document are shown as the program shows them;
+elements of other kinds show their markup.
 
 Options:
   --width N            the width of the sheet in pixels (default 800, 100..10000)
@@ -74,6 +75,8 @@ int RunRenderCommand(const QStringList& arguments)
     TElementMessages messages;
     TScheme scheme(&TGenericRoot::Class(), read.Name());
     scheme.SetMessageSink(&messages);
+    // Names relative to the document (folders, file names) resolve against its folder.
+    scheme.SetFileName(QFileInfo(files[0]).absoluteFilePath());
     scheme.LoadRoot(*scheme.Root(), TFilerMode::Document, read);
 
     TSheetSettings settings(nullptr);
