@@ -7,8 +7,8 @@
 
 #include "elements/schemefiler.h"
 #include "elements/sheet.h"
-#include "render/sheetcanvas.h"
 #include "markup/knot.h"
+#include "render/sheetcanvas.h"
 
 namespace {
 
@@ -31,6 +31,11 @@ const TElementClasses& TGenericRoot::KnownClasses()
 }
 
 TESSEL_CONCRETE_ELEMENT_CLASS(TGenericRoot, TVisualElement)
+
+void TGenericRoot::CollectInsertableClasses(TElementClasses& classes)
+{
+    classes.insert(classes.end(), KnownClasses().begin(), KnownClasses().end());
+}
 
 void TGenericRoot::LoadFrom(TSchemeLoader& loader, TKnot& knot)
 {
@@ -79,7 +84,8 @@ void TGenericRoot::StackChildren(bool& changed, bool& widthChanged, bool& height
     for (TVisualElement* child = FirstVisualChild(); child; child = child->NextVisualSibling()) {
         if (!child->IsVisible() || child == MessagesSign())
             continue;
-        if (child->SetBounds(padding.left(), top, child->Descent(), child->Height(), child->Width()))
+        if (child->SetBounds(padding.left(), top, child->Descent(), child->Height(),
+                             child->Width()))
             changed = true;
         top += child->Height() + kGap;
         width = std::max(width, padding.left() + child->Width() + padding.right());

@@ -21,6 +21,8 @@ public:
     void PaintBackground(TSheetCanvas& canvas, TPaintFlags flags) override;
     // A child that grew or shrank moves the ones below it.
     void ChildBoundsChanged(TVisualElement* child, const QRect& oldRect, int oldDescent) override;
+    // The known classes: what the root holds, a text delegating to it takes.
+    void CollectInsertableClasses(TElementClasses& classes) override;
     // A child gets the root's width less the root's padding.
     void GetMaxSize(const TVisualElement* child, QSize& size) const override;
 

@@ -2,8 +2,8 @@
 
 #include "elements/elementclass.h"
 
-// The classes that comment text may embed: of that group only the six signs
-// exist yet.
+// The classes that comment text may embed: of that group the logic frame and
+// the six signs exist yet.
 const TElementClasses& CommentElementClasses();
 
 // The classes a generic document holds as real elements at its top level; any

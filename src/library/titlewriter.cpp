@@ -105,6 +105,11 @@ QMargins OuterMargins(const TVisualElement& element, const TSheetCanvas& canvas)
         TSheetThemeElement frame;
         if (text->FrameThemeElement(frame))
             return canvas.ElementMargins(frame);
+        // A container drawn without a frame of its own (inside a frame line
+        // of its owner) keeps a container's distance all the same, so that its
+        // text does not run over that line.
+        if (dynamic_cast<const ITitledElementContainer*>(&element))
+            return canvas.ElementMargins(steContainer);
     }
     return QMargins();
 }

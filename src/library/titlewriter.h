@@ -131,5 +131,6 @@ private:
 // The image list of an image item's kind (12, 16 or 32 pixel pictures).
 const TImageList& TitleItemImages(TTitleItemKind kind);
 
-// The margins a title gives an element beside it: those of its frame.
+// The margins a title gives an element beside it: those of its frame (a
+// container without one keeps the margins of the container frame).
 QMargins OuterMargins(const TVisualElement& element, const TSheetCanvas& canvas);

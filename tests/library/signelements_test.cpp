@@ -3,6 +3,7 @@
 #include "elements/scheme.h"
 #include "library/commentelements.h"
 #include "library/libraryclasses.h"
+#include "library/logicframe.h"
 #include "render/classimages.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(SignElements, EachShowsItsOwnPictureOfTheCommonStripAndCannotBeDisabled)
     }
 }
 
-TEST(CommentElement, EmbedsTheSixSignsAndCanBeDisabled)
+TEST(CommentElement, EmbedsTheSixSignsAndLogicFramesAndCanBeDisabled)
 {
     TScheme scheme(nullptr, QStringLiteral("Doc"));
     TElement_Comment comment(&scheme);
@@ -71,9 +72,10 @@ TEST(CommentElement, EmbedsTheSixSignsAndCanBeDisabled)
 
     TElementClasses accepted;
     comment.InsertableClasses(accepted);
-    TElementClasses signs = {&TElement_Star::Class(),     &TElement_Information::Class(),
-                             &TElement_Question::Class(), &TElement_Important::Class(),
-                             &TElement_Stop::Class(),     &TElement_Ready::Class()};
+    TElementClasses signs = {&TElement_Star::Class(),      &TElement_Information::Class(),
+                             &TElement_Question::Class(),  &TElement_Important::Class(),
+                             &TElement_Stop::Class(),      &TElement_Ready::Class(),
+                             &TElement_LogicFrame::Class()};
     std::sort(accepted.begin(), accepted.end());
     std::sort(signs.begin(), signs.end());
     EXPECT_EQ(accepted, signs);

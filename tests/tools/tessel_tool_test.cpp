@@ -499,3 +499,23 @@ TEST_F(TesselTool, RenderLaysCommentsOutAsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TesselTool, RenderLaysLogicFramesOutByTheirTitles)
+{
+    const QString document =
+        QStringLiteral(TESSEL_SOURCE_DIR "/tests/library/fixtures/logicframes.tsl");
+    const QString picture = FilePath(QStringLiteral("logicframes.png"));
+    const ToolRun run = RunTool({QStringLiteral("render"), document, picture,
+                                 QStringLiteral("--width"), QStringLiteral("800")});
+    ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull());
+    // Four frames (one collapsed) and a comment; shown as markup, the 38 lines
+    // of the file would take far more.
+    EXPECT_GT(image.height(), 120);
+    EXPECT_LT(image.height(), 320);
+}
+
+} // namespace

@@ -23,9 +23,9 @@ namespace {
 const char kRenderHelp[] = R"(Usage: tessel-tool render [OPTIONS] FILE OUT.png
 
 Loads the document FILE, lays it out on a sheet of the given width and paints
-it, as it would be printed, into the PNG picture OUT.png. Comments, folders and
-file names at the top of the document are shown as the program shows them;
-elements of other kinds show their markup.
+it, as it would be printed, into the PNG picture OUT.png. Comments, logic
+frames, folders and file names at the top of the document are shown as the
+program shows them; elements of other kinds show their markup.
 
 Options:
   --width N            the width of the sheet in pixels (default 800, 100..10000)
