@@ -1,5 +1,6 @@
 #include "markup/knot.h"
 
+#include "foundation/bracket.h"
 #include "foundation/error.h"
 #include "foundation/filebytes.h"
 #include "markup/knotreader.h"
@@ -252,12 +253,8 @@ void TKnot::ReleaseArena()
 
 void TKnot::DestroyChildren()
 {
-    TKnotArena* arena = Arena();
-    if (arena)
-        arena->BeginClearing();
+    const TBracket<&TKnotArena::BeginClearing, &TKnotArena::EndClearing> clearing(Arena());
     TNode::Clear();
-    if (arena)
-        arena->EndClearing();
 }
 
 TKnotArena& TKnot::EnsureArena()

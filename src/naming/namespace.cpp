@@ -44,12 +44,7 @@ QString FoldedName(const QString& name)
     return locale.toLower(locale.toUpper(name));
 }
 
-const TElementClass& TNamespace::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TNamespace"), &TElement::Class(),
-                                            &CreateElementOf<TNamespace>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TNamespace, TElement)
 
 TNamespace::TNamespace(TScheme* scheme) : TElement(scheme)
 {
@@ -258,12 +253,12 @@ void TNamespace::ForEachItem(bool includeConnections,
                 return;
 }
 
-void TNamespace::ListNames(TNameList& list, bool includeAll, bool onlyUnique,
+void TNamespace::ListNames(TNameList& list, TNameListing listing,
                            const TNamespaceItemFilter& filter) const
 {
     ForEachItem(true, [&](TNamespaceItem* item) {
-        if ((includeAll || item->IsEnabled()) && (!onlyUnique || item->IsUnique()) &&
-            (!filter || filter(item)))
+        if ((listing.includeAll || item->IsEnabled()) &&
+            (!listing.onlyUnique || item->IsUnique()) && (!filter || filter(item)))
             list.push_back({item->Name(), item});
         return true;
     });
@@ -438,20 +433,6 @@ void TNamespace::NotifyItemRemoved(TNamespaceItem* item)
 {
     Notify(nnItemRemoved, ParamOf(item));
     Recheck();
-}
-
-// --- TRecheckDeferral ------------------------------------------------------------
-
-TRecheckDeferral::TRecheckDeferral(TNamespace* nameSpace) : m_namespace(nameSpace)
-{
-    if (m_namespace)
-        m_namespace->BeginDeferRecheck();
-}
-
-TRecheckDeferral::~TRecheckDeferral()
-{
-    if (m_namespace)
-        m_namespace->EndDeferRecheck();
 }
 
 // --- finding the namespace of an element -------------------------------------------

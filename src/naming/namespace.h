@@ -1,6 +1,7 @@
 #pragma once
 
 #include "elements/element.h"
+#include "foundation/bracket.h"
 #include "foundation/itfobject.h"
 #include "naming/namespaceitem.h"
 
@@ -43,6 +44,14 @@ struct TNameListEntry
 };
 using TNameList = std::vector<TNameListEntry>;
 
+// Which items ListNames takes: the disabled ones too (includeAll), and only
+// those that take part in the uniqueness check (onlyUnique).
+struct TNameListing
+{
+    bool includeAll = false;
+    bool onlyUnique = false;
+};
+
 // A registry of names: the own items registered by elements under it and the
 // cover items its connections import from other namespaces. It resolves names
 // and keys, keeps names unique ignoring case, proposes new names, and announces
@@ -73,9 +82,8 @@ public:
     // connection's cover items; the walk stops when visit answers false.
     void ForEachItem(bool includeConnections,
                      const std::function<bool(TNamespaceItem* item)>& visit) const;
-    // Appends every item (includeAll) or every enabled one, only those that take
-    // part in the uniqueness check when onlyUnique, and only those filter accepts.
-    void ListNames(TNameList& list, bool includeAll, bool onlyUnique,
+    // Appends the items listing takes that filter accepts.
+    void ListNames(TNameList& list, TNameListing listing,
                    const TNamespaceItemFilter& filter = {}) const;
     // A name made from base by the naming settings that no item of the
     // namespace has (compared exactly); empty when every number is taken.
@@ -109,7 +117,6 @@ public:
 private:
     friend class TNamespaceOwnItem;
     friend class TNamespaceConnection;
-    friend class TRecheckDeferral;
 
     void AddOwnItem(TNamespaceOwnItem* item);
     void RemoveOwnItem(TNamespaceOwnItem* item);
@@ -140,20 +147,13 @@ private:
     int m_deferRecheck = 0;
     bool m_recheckQueued = false;
     bool m_destroying = false;
-};
 
-// Keeps a namespace's rechecks for one scope and runs at most one at its end.
-class TRecheckDeferral
-{
 public:
-    explicit TRecheckDeferral(TNamespace* nameSpace);
-    ~TRecheckDeferral();
-    TRecheckDeferral(const TRecheckDeferral&) = delete;
-    TRecheckDeferral& operator=(const TRecheckDeferral&) = delete;
-
-private:
-    TNamespace* m_namespace;
+    // Keeps the namespace's rechecks for one scope and runs at most one at its end.
+    using TRecheckDeferral = TBracket<&TNamespace::BeginDeferRecheck, &TNamespace::EndDeferRecheck>;
 };
+
+using TRecheckDeferral = TNamespace::TRecheckDeferral;
 
 // Implemented by the elements that give the elements below them their namespace
 // (the roots of processable documents, text-document pages).

@@ -15,13 +15,7 @@ bool CoverBefore(const std::unique_ptr<TNamespaceCoverItem>& cover, const TNames
 
 } // namespace
 
-const TElementClass& TNamespaceConnection::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TNamespaceConnection"),
-                                            &TElement::Class(),
-                                            &CreateElementOf<TNamespaceConnection>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TNamespaceConnection, TElement)
 
 TNamespaceConnection::TNamespaceConnection(TScheme* scheme) : TElement(scheme)
 {
@@ -320,13 +314,7 @@ void TNamespaceConnection::ReferenceRemoved()
 
 // --- TNamedNamespaceConnection -------------------------------------------------------
 
-const TElementClass& TNamedNamespaceConnection::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TNamedNamespaceConnection"),
-                                            &TNamespaceConnection::Class(),
-                                            &CreateElementOf<TNamedNamespaceConnection>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TNamedNamespaceConnection, TNamespaceConnection)
 
 TNamedNamespaceConnection::TNamedNamespaceConnection(TScheme* scheme) : TNamespaceConnection(scheme)
 {

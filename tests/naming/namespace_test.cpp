@@ -155,7 +155,7 @@ TEST(Namespace, ListsAndWalksOwnItemsBeforeImportedOnes)
 
     auto names = [&f](bool includeAll, bool onlyUnique, const TNamespaceItemFilter& filter = {}) {
         TNameList list;
-        f.Root().ListNames(list, includeAll, onlyUnique, filter);
+        f.Root().ListNames(list, {.includeAll = includeAll, .onlyUnique = onlyUnique}, filter);
         QStringList result;
         for (const TNameListEntry& entry : list) {
             EXPECT_EQ(entry.item->Name(), entry.name);
