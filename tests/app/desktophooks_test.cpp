@@ -1,11 +1,15 @@
 #include "app/desktophooks.h"
 
+#include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "platform/waitcursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@ struct DesktopHooks : ::testing::Test
     {
         SetWaitCursorHook({});
         SetMessageBoxHook({});
+        SetFileDialogHooks({});
     }
 
     // Acts on the box once it is shown: press the given button, or close it.
@@ -68,9 +73,45 @@ TEST_F(DesktopHooks, MessageBoxAnswersThePressedButtonOrWhatDismissingMeans)
         TMessageBoxFlags flags;
         flags.buttons = c.buttons;
         flags.icon = TMessageIcon::Question;
-        EXPECT_EQ(ShowMessageBox(QStringLiteral("Save the changes"), QStringLiteral("Tessel"), flags),
-                  c.expected);
+        EXPECT_EQ(
+            ShowMessageBox(QStringLiteral("Save the changes"), QStringLiteral("Tessel"), flags),
+            c.expected);
     }
+}
+
+TEST_F(DesktopHooks, FileDialogsAnswerTheChosenNameOrNothingWhenCancelled)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("notes.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    auto whenShown = [](std::function<void(QFileDialog&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            act(*dialog);
+        });
+    };
+
+    QString title;
+    whenShown([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        dialog.reject();
+    });
+    EXPECT_EQ(ChooseFolder(QStringLiteral("Choosing Path"), folder.path()), std::nullopt);
+    EXPECT_EQ(title, QStringLiteral("Choosing Path"));
+
+    QStringList filters;
+    whenShown([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        dialog.selectFile(file);
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, which checks the name
+    });
+    EXPECT_EQ(ChooseOpenFile(QStringLiteral("Choose"), QStringLiteral("Text files|*.txt|All|*.*"),
+                             folder.path()),
+              file);
+    EXPECT_EQ(filters,
+              (QStringList{QStringLiteral("Text files (*.txt)"), QStringLiteral("All (*)")}));
 }
 
 } // namespace

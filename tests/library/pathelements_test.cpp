@@ -1,9 +1,14 @@
 #include "library/pathelements.h"
 
 #include "documentfixture.h"
+#include "elements/dropdown.h"
+#include "elements/paletteitems.h"
+#include "foundation/error.h"
 #include "foundation/undoredo.h"
+#include "library/pathpalette.h"
 #include "platform/clipboard.h"
 #include "platform/filedialogs.h"
+#include "platform/filemanager.h"
 #include "render/classimages.h"
 #include "render/sheetcanvas.h"
 #include "testsupport/qtprinters.h"
@@ -384,6 +389,99 @@ TEST(PathElements, TheFixtureRendersEachNameInItsFrameWithItsIcon)
     TKnot saved;
     document.scheme->SaveRoot(document.Root(), TFilerMode::Document, saved, foStreamsByReference);
     EXPECT_EQ(saved.AsMarkup(), document.read.AsMarkup());
+}
+
+TEST(PathElements, ThePaletteOffersEachKindItsActionsAndModes)
+{
+    PathDocument document(QStringLiteral(R"(<Path Value="sub"/><FileName Value="b.txt"/>)"
+                                         R"(<FileName/>)"));
+    const TPathPaletteItems& path = PathPaletteItems();
+    TProgramPalette& program = ProgramPalette();
+    auto offered = [](TVisualElement& element) { return CollectOfferedItems(element).items; };
+    const TPaletteItems modes{path.showAbsolute, path.showRelative, path.storeAbsolute,
+                              path.storeRelative};
+    // The Disabled item is offered only for marked children.
+    auto with = [&](TPaletteItems items) {
+        items.insert(items.end(), modes.begin(), modes.end());
+        return items;
+    };
+    EXPECT_EQ(offered(document.Element(0)), with({path.openFolder, path.chooseFolder}));
+    EXPECT_EQ(offered(document.Element(1)), with({path.openFile, path.location, path.chooseFile}));
+    EXPECT_EQ(FindElementItem(program.palette, TElement_Path::Class()), path.pathElement);
+    EXPECT_EQ(FindElementItem(program.palette, TElement_FileName::Class()), path.fileNameElement);
+
+    // Open and Location need a name; the modes show which one is in force.
+    const TPaletteOffer empty = CollectOfferedItems(document.Element(2));
+    EXPECT_FALSE(OfferedItemState(empty, *path.openFile).enabled);
+    EXPECT_FALSE(OfferedItemState(empty, *path.location).enabled);
+    EXPECT_TRUE(OfferedItemState(empty, *path.chooseFile).enabled);
+    const TPaletteOffer file = CollectOfferedItems(document.Element(1));
+    EXPECT_TRUE(OfferedItemState(file, *path.openFile).enabled);
+    EXPECT_TRUE(OfferedItemState(file, *path.showRelative).checked);
+    EXPECT_FALSE(OfferedItemState(file, *path.showAbsolute).checked);
+    EXPECT_TRUE(OfferedItemState(file, *path.storeRelative).checked);
+    EXPECT_NE(path.showAbsolute->RadioGroup(), path.storeAbsolute->RadioGroup());
+
+    RunOfferedItem(file, *path.storeAbsolute);
+    EXPECT_TRUE(document.Element(1).StoresAbsolute());
+    EXPECT_TRUE(OfferedItemState(file, *path.storeAbsolute).checked);
+    RunOfferedItem(file, *path.showAbsolute);
+    EXPECT_EQ(document.Element(1).DisplayText(), document.Path("docs/b.txt"));
+    document.undoRedo.Undo();
+    document.undoRedo.Undo();
+    EXPECT_FALSE(document.Element(1).StoresAbsolute());
+    EXPECT_FALSE(document.Element(1).ShowsAbsolute());
+}
+
+TEST(PathElements, TheDefaultActionOpensAValidNameAndOtherwiseChooses)
+{
+    PathDocument document(QStringLiteral(R"(<FileName Value="gone.txt"/>)"));
+    TCustomPathOrFileNameElement& element = document.Element();
+    int chosen = 0;
+    SetFileDialogHooks({{}, [&](const QString&, const QString&, const QString&) {
+                            ++chosen;
+                            return std::optional<QString>();
+                        }});
+    // A missing file cannot be opened: Enter and a double click choose instead.
+    EXPECT_TRUE(element.KeyDown(TKey::Enter, 0));
+    element.DoubleClick();
+    EXPECT_EQ(chosen, 2);
+    EXPECT_TRUE(element.KeyPress(u'\r'));
+    // Opening it from the palette says what is missing.
+    try {
+        element.ExecutePaletteItem(*PathPaletteItems().openFile, QString());
+        ADD_FAILURE() << "no error raised";
+    } catch (const TError& error) {
+        EXPECT_EQ(error.Message(), "File not found: " + document.Path("docs/gone.txt"));
+    }
+
+    // Read-only, it neither opens nor chooses, and a double click beeps.
+    int beeps = 0;
+    SetBeepHook([&] { ++beeps; });
+    document.scheme->SetEditState(TEditState::ReadOnly);
+    EXPECT_FALSE(element.KeyDown(TKey::Enter, 0));
+    element.DoubleClick();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(chosen, 2);
+    SetBeepHook({});
+    SetFileDialogHooks({});
+}
+
+TEST(PathElements, LocationShowsAnExistingFileInItsFolder)
+{
+    PathDocument document(
+        QStringLiteral(R"(<FileName Value="b.txt"/><FileName Value="gone.txt"/>)"));
+    QStringList opened;
+    // No bus there: the file manager falls back to opening the folder.
+    SetFileManagerSeams(
+        {QStringLiteral("unix:path=") + document.Path("no-bus"), [&](const QString& folder) {
+             opened.append(folder);
+             return true;
+         }});
+    for (int i : {0, 1})
+        document.Element(i).ExecutePaletteItem(*PathPaletteItems().location, QString());
+    SetFileManagerSeams({});
+    EXPECT_EQ(opened, QStringList{document.Path("docs")});
 }
 
 } // namespace
