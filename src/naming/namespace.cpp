@@ -1,27 +1,30 @@
 // Naming: namespaces, their items and connections, and references.
 //
 // A namespace lists its own items in registration order and sees the cover
-// items of the connections that import into it. Besides the lists it keeps two
-// indexes, of every item by exact name and of own items by holder id, so that
-// lookups, automatic naming and the uniqueness check stay cheap in namespaces
-// of many thousands of names. The indexes follow the notifications: an item is
-// indexed when it is announced (101) and re-indexed when its name (108) or key
-// (102) changes, which is why holders announce every such change through the
-// namespace's senders.
+// items of the connections that import into it. Besides the lists it keeps
+// indexes of every item by exact name and by case-folded name, and of own items
+// by holder id, so that lookups, automatic naming and the uniqueness check stay
+// cheap in namespaces of many thousands of names. The indexes follow the
+// notifications: an item is indexed when it is announced (101) and re-indexed
+// when its name (108) or key (102) changes, which is why holders announce every
+// such change through the namespace's senders.
 //
-// Each uniqueness check folds nothing: the case-folded form of a name is kept
-// beside it in the index, and one pass groups the items by that form, keeping
-// the first two of each group in list order. That is all the check needs to
-// find "the first other item" of an own item, so a check costs one walk over the
-// items however many names clash.
+// The uniqueness check only ever compares names that fold alike, and what it
+// decides for one such group depends on that group alone: the first other item
+// of an own item is the first of its group in list order. So a change asks for
+// the check of the groups it touches (the old and the new name of a rename), and
+// the check runs over those groups only, however large the namespace; Recheck
+// asks for all of them.
 
 #include "naming/namespace.h"
 
 #include "elements/scheme.h"
+#include "naming/itemindex_p.h"
 #include "naming/namespaceconnection.h"
 #include "naming/namingsettings.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 
@@ -38,15 +41,39 @@ bool TakesPartInCheck(TNamespaceItem* item)
 
 QString FoldedName(const QString& name)
 {
+    const QLocale locale;
+    // Plain ASCII folds the same way in every locale but those with a dotless i.
+    const QLocale::Language language = locale.language();
+    const bool asciiFolds =
+        language != QLocale::Turkish && language != QLocale::Azerbaijani &&
+        std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (asciiFolds) {
+        QString folded = name;
+        for (QChar& c : folded)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        return folded;
+    }
     // Upper case first, so that letters whose capital is two letters ("ß")
     // meet the spelling with those two.
-    const QLocale locale;
     return locale.toLower(locale.toUpper(name));
 }
 
+struct TNamespace::TIndexes
+{
+    // Every item listed here (own and imported), by exact and by folded name.
+    TItemIndex<QString, TNamespaceItem> byName;
+    TItemIndex<QString, TNamespaceItem> byFoldedName;
+    // Own items by their holder's element id.
+    TItemIndex<TElementId, TNamespaceOwnItem> byId;
+    // The folded names whose check was asked for, or all of them.
+    QSet<QString> groupsToCheck;
+    bool checkAll = false;
+};
+
 TESSEL_CONCRETE_ELEMENT_CLASS(TNamespace, TElement)
 
-TNamespace::TNamespace(TScheme* scheme) : TElement(scheme)
+TNamespace::TNamespace(TScheme* scheme) : TElement(scheme), m_indexes(std::make_unique<TIndexes>())
 {
 }
 
@@ -109,7 +136,8 @@ void TNamespace::IndexName(TNamespaceItem* item)
     item->m_indexedIn = this;
     item->m_indexedName = item->Name();
     item->m_foldedName = FoldedName(item->m_indexedName);
-    m_byName[item->m_indexedName].push_back(item);
+    m_indexes->byName.Add(item->m_indexedName, item);
+    m_indexes->byFoldedName.Add(item->m_foldedName, item);
 }
 
 void TNamespace::UnindexName(TNamespaceItem* item)
@@ -117,28 +145,19 @@ void TNamespace::UnindexName(TNamespaceItem* item)
     if (item->m_indexedIn != this)
         return;
     item->m_indexedIn = nullptr;
-    const auto bucket = m_byName.find(item->m_indexedName);
-    if (bucket == m_byName.end())
-        return;
-    std::erase(*bucket, item);
-    if (bucket->empty())
-        m_byName.erase(bucket);
+    m_indexes->byName.Remove(item->m_indexedName, item);
+    m_indexes->byFoldedName.Remove(item->m_foldedName, item);
 }
 
 void TNamespace::IndexId(TNamespaceOwnItem* item)
 {
     item->m_indexedId = item->Holder() ? item->Holder()->ID() : 0;
-    m_byId[item->m_indexedId].push_back(item);
+    m_indexes->byId.Add(item->m_indexedId, item);
 }
 
 void TNamespace::UnindexId(TNamespaceOwnItem* item)
 {
-    const auto bucket = m_byId.find(item->m_indexedId);
-    if (bucket == m_byId.end())
-        return;
-    std::erase(*bucket, item);
-    if (bucket->empty())
-        m_byId.erase(bucket);
+    m_indexes->byId.Remove(item->m_indexedId, item);
 }
 
 bool TNamespace::ComesBefore(TNamespaceItem* a, TNamespaceItem* b) const
@@ -165,15 +184,17 @@ bool TNamespace::ComesBefore(TNamespaceItem* a, TNamespaceItem* b) const
 TNamespaceItem* TNamespace::FindByName(const QString& name,
                                        const TNamespaceItemFilter& filter) const
 {
-    const auto bucket = m_byName.constFind(name);
-    if (bucket == m_byName.cend())
+    const auto* bucket = m_indexes->byName.Find(name);
+    if (!bucket)
         return nullptr;
     // A name held by a connection's items begins with the connection's name and
     // ".", so the one index answers for own and imported items alike.
-    std::vector<TNamespaceItem*> candidates = *bucket;
-    if (candidates.size() > 1)
-        std::sort(candidates.begin(), candidates.end(),
-                  [this](TNamespaceItem* a, TNamespaceItem* b) { return ComesBefore(a, b); });
+    if (bucket->Size() == 1)
+        return !filter || filter(bucket->first) ? bucket->first : nullptr;
+    std::vector<TNamespaceItem*> candidates;
+    bucket->ForEach([&candidates](TNamespaceItem* item) { candidates.push_back(item); });
+    std::sort(candidates.begin(), candidates.end(),
+              [this](TNamespaceItem* a, TNamespaceItem* b) { return ComesBefore(a, b); });
     for (TNamespaceItem* item : candidates)
         if (!filter || filter(item))
             return item;
@@ -188,14 +209,16 @@ TNamespaceItem* TNamespace::FindByKey(QStringView key) const
         const TElementId id = key.toInt(&ok);
         if (!ok)
             return nullptr;
-        const auto bucket = m_byId.constFind(id);
-        if (bucket == m_byId.cend() || bucket->empty())
+        const auto* bucket = m_indexes->byId.Find(id);
+        if (!bucket)
             return nullptr;
         // Snapshots may restore one id twice; the earlier registration wins.
-        return *std::min_element(bucket->begin(), bucket->end(),
-                                 [](const TNamespaceOwnItem* a, const TNamespaceOwnItem* b) {
-                                     return a->m_sequence < b->m_sequence;
-                                 });
+        TNamespaceOwnItem* found = bucket->first;
+        bucket->ForEach([&found](TNamespaceOwnItem* item) {
+            if (item->m_sequence < found->m_sequence)
+                found = item;
+        });
+        return found;
     }
     const TElementId connectionId = key.left(dot).toInt(&ok);
     if (!ok)
@@ -213,11 +236,14 @@ TNamespaceItem* TNamespace::FindByHolder(const TElement* holder, bool includeCon
 {
     if (!holder)
         return nullptr;
-    const auto bucket = m_byId.constFind(holder->ID());
-    if (bucket != m_byId.cend())
-        for (TNamespaceOwnItem* item : *bucket)
-            if (item->Holder() == holder)
-                return item;
+    TNamespaceOwnItem* own = nullptr;
+    if (const auto* bucket = m_indexes->byId.Find(holder->ID()))
+        bucket->ForEach([&own, holder](TNamespaceOwnItem* item) {
+            if (!own && item->Holder() == holder)
+                own = item;
+        });
+    if (own)
+        return own;
     if (!includeConnections)
         return nullptr;
     for (TNamespaceConnection* connection : m_connections)
@@ -266,7 +292,7 @@ void TNamespace::ListNames(TNameList& list, TNameListing listing,
 
 bool TNamespace::IsNameTaken(const QString& name) const
 {
-    return m_byName.contains(name);
+    return m_indexes->byName.Contains(name);
 }
 
 QString TNamespace::ProposeName(const QString& base, bool numberFirst) const
@@ -285,12 +311,43 @@ QString TNamespace::ProposeName(const QString& base, bool numberFirst,
 
 void TNamespace::Recheck()
 {
+    m_indexes->checkAll = true;
+    RequestRecheck();
+}
+
+void TNamespace::MarkGroup(const QString& folded)
+{
+    if (m_indexes->checkAll)
+        return;
+    // Loading asks for every name once; remembering each would cost more than
+    // checking them all.
+    if (m_indexes->groupsToCheck.size() > 64 &&
+        m_indexes->groupsToCheck.size() > qsizetype(OwnItemCount() / 4)) {
+        m_indexes->checkAll = true;
+        m_indexes->groupsToCheck.clear();
+        return;
+    }
+    m_indexes->groupsToCheck.insert(folded);
+}
+
+void TNamespace::RecheckGroup(const QString& folded)
+{
+    MarkGroup(folded);
+    RequestRecheck();
+}
+
+bool TNamespace::RecheckPending() const
+{
+    return m_indexes->checkAll || !m_indexes->groupsToCheck.isEmpty();
+}
+
+void TNamespace::RequestRecheck()
+{
     if (m_destroying || IsDestroying())
         return;
     TScheme* scheme = Scheme();
     const bool schemeBusy = scheme && (scheme->IsUpdating() || scheme->IsLoading());
     if (m_deferRecheck > 0 || schemeBusy) {
-        m_recheckQueued = true;
         // The scheme runs the queued check of this element when its update closes.
         if (m_deferRecheck == 0 && scheme->IsUpdating())
             Validate();
@@ -302,70 +359,92 @@ void TNamespace::Recheck()
 void TNamespace::Check()
 {
     TElement::Check();
-    if (m_recheckQueued)
-        Recheck();
+    if (RecheckPending())
+        RequestRecheck();
 }
 
 void TNamespace::EndDeferRecheck()
 {
-    if (--m_deferRecheck == 0 && m_recheckQueued)
-        Recheck();
+    if (--m_deferRecheck == 0 && RecheckPending())
+        RequestRecheck();
 }
 
 void TNamespace::RunRecheck()
 {
-    m_recheckQueued = false;
-    // The first two items of each case-folded name, in list order.
-    struct TFirstTwo
-    {
-        TNamespaceItem* first = nullptr;
-        TNamespaceItem* second = nullptr;
-    };
-    QHash<QString, TFirstTwo> byFoldedName;
-    byFoldedName.reserve(qsizetype(OwnItemCount()));
-    ForEachItem(true, [&byFoldedName](TNamespaceItem* item) {
-        if (TakesPartInCheck(item)) {
-            TFirstTwo& entry = byFoldedName[item->m_foldedName];
-            if (!entry.first)
-                entry.first = item;
-            else if (!entry.second)
-                entry.second = item;
-        }
-        return true;
-    });
+    std::vector<TNamespaceOwnItem*> changed;
+    if (m_indexes->checkAll) {
+        m_indexes->byFoldedName.ForEachKey([this, &changed](const QString&, const auto& group) {
+            CheckGroup(group.first, group.more, changed);
+        });
+    } else {
+        for (const QString& folded : std::as_const(m_indexes->groupsToCheck))
+            if (const auto* group = m_indexes->byFoldedName.Find(folded))
+                CheckGroup(group->first, group->more, changed);
+    }
+    m_indexes->checkAll = false;
+    m_indexes->groupsToCheck.clear();
+    // Listeners may change the namespace while they hear of a state: announce
+    // once every state is taken, in list order.
+    std::sort(changed.begin(), changed.end(),
+              [](const TNamespaceOwnItem* a, const TNamespaceOwnItem* b) {
+                  return a->m_sequence < b->m_sequence;
+              });
+    for (TNamespaceOwnItem* item : changed)
+        item->StateChanged();
+}
 
-    for (TNamespaceOwnItem* item : m_ownItems)
-        if (item)
-            item->m_pendingState = item->m_state & ~kCheckBits;
-    for (TNamespaceOwnItem* item : m_ownItems) {
-        if (!item || (item->m_pendingState & kCheckBits) || (item->Flags() & nifReserved) ||
+void TNamespace::CheckGroup(TNamespaceItem* first, const std::vector<TNamespaceItem*>& more,
+                            std::vector<TNamespaceOwnItem*>& changed)
+{
+    auto take = [&changed](TNamespaceOwnItem* item) {
+        if (item->m_pendingState == item->m_state)
+            return;
+        item->m_state = item->m_pendingState;
+        changed.push_back(item);
+    };
+    // A name alone clashes with nothing.
+    if (more.empty()) {
+        if (first->OwnNamespace() != this)
+            return;
+        auto* item = static_cast<TNamespaceOwnItem*>(first);
+        item->m_pendingState = item->m_state & ~kCheckBits;
+        take(item);
+        return;
+    }
+
+    std::vector<TNamespaceItem*> members = more;
+    members.push_back(first);
+    std::sort(members.begin(), members.end(),
+              [this](TNamespaceItem* a, TNamespaceItem* b) { return ComesBefore(a, b); });
+    std::vector<TNamespaceItem*> takingPart;
+    std::vector<TNamespaceOwnItem*> own;
+    for (TNamespaceItem* item : members) {
+        if (TakesPartInCheck(item))
+            takingPart.push_back(item);
+        if (item->OwnNamespace() == this) {
+            own.push_back(static_cast<TNamespaceOwnItem*>(item));
+            own.back()->m_pendingState = item->m_state & ~kCheckBits;
+        }
+    }
+    for (TNamespaceOwnItem* item : own) {
+        if ((item->m_pendingState & kCheckBits) || (item->Flags() & nifReserved) ||
             !TakesPartInCheck(item))
             continue;
-        const TFirstTwo entry = byFoldedName.value(item->m_foldedName);
-        TNamespaceItem* other = entry.first != item ? entry.first : entry.second;
-        if (!other)
+        const auto other = std::find_if(takingPart.begin(), takingPart.end(),
+                                        [item](TNamespaceItem* at) { return at != item; });
+        if (other == takingPart.end())
             continue;
-        if (other->Flags() & nifReserved) {
+        if ((*other)->Flags() & nifReserved) {
             item->m_pendingState |= isReserved;
             continue;
         }
         item->m_pendingState |= isDuplicate;
         // Only own items are marked: an imported name that clashes marks ours alone.
-        if (other->OwnNamespace() == this)
-            other->m_pendingState |= isDuplicate;
+        if ((*other)->OwnNamespace() == this)
+            (*other)->m_pendingState |= isDuplicate;
     }
-
-    // Listeners may change the namespace while they hear of a state: announce
-    // once every state is taken.
-    std::vector<TNamespaceOwnItem*> changed;
-    for (TNamespaceOwnItem* item : m_ownItems) {
-        if (!item || item->m_pendingState == item->m_state)
-            continue;
-        item->m_state = item->m_pendingState;
-        changed.push_back(item);
-    }
-    for (TNamespaceOwnItem* item : changed)
-        item->StateChanged();
+    for (TNamespaceOwnItem* item : own)
+        take(item);
 }
 
 // --- notifications -------------------------------------------------------------
@@ -380,7 +459,7 @@ TNotifyParam ParamOf(const void* pointer)
 void TNamespace::NotifyItemAdded(TNamespaceItem* item)
 {
     Notify(nnItemAdded, ParamOf(item));
-    Recheck();
+    RecheckGroup(item->m_foldedName);
 }
 
 void TNamespace::NotifyKeyChanged(TNamespaceItem* item, const QString& newKey)
@@ -406,7 +485,7 @@ void TNamespace::NotifyImageChanged(TNamespaceItem* item)
 void TNamespace::NotifyEnabledChanged(TNamespaceItem* item)
 {
     Notify(nnEnabledChanged, ParamOf(item));
-    Recheck();
+    RecheckGroup(item->m_foldedName);
 }
 
 void TNamespace::NotifyExpandRequest(TNamespaceItem* item)
@@ -416,12 +495,14 @@ void TNamespace::NotifyExpandRequest(TNamespaceItem* item)
 
 void TNamespace::NotifyNameChanged(TNamespaceItem* item)
 {
+    // The names the item leaves and takes are checked again.
     if (item->m_indexedIn == this) {
+        MarkGroup(item->m_foldedName);
         UnindexName(item);
         IndexName(item);
     }
     Notify(nnNameChanged, ParamOf(item));
-    Recheck();
+    RecheckGroup(item->m_foldedName);
 }
 
 void TNamespace::NotifyStateChanged(TNamespaceItem* item)
@@ -432,7 +513,7 @@ void TNamespace::NotifyStateChanged(TNamespaceItem* item)
 void TNamespace::NotifyItemRemoved(TNamespaceItem* item)
 {
     Notify(nnItemRemoved, ParamOf(item));
-    Recheck();
+    RecheckGroup(item->m_foldedName);
 }
 
 // --- finding the namespace of an element -------------------------------------------

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -94,6 +95,7 @@ public:
 
     // Marks own items whose names clash, ignoring case, with another item's. Waits
     // for the end of the scheme's update (and so of loading) when one is open.
+    // The senders below check only the names they concern; this checks all.
     void Recheck();
 
     // The notification senders, one per code.
@@ -118,6 +120,8 @@ private:
     friend class TNamespaceOwnItem;
     friend class TNamespaceConnection;
 
+    struct TIndexes;
+
     void AddOwnItem(TNamespaceOwnItem* item);
     void RemoveOwnItem(TNamespaceOwnItem* item);
     void CompactOwnItems();
@@ -125,7 +129,16 @@ private:
     void UnindexName(TNamespaceItem* item);
     void IndexId(TNamespaceOwnItem* item);
     void UnindexId(TNamespaceOwnItem* item);
+    // Asks for the check of the names that fold like folded; MarkGroup only
+    // remembers it for the next check.
+    void MarkGroup(const QString& folded);
+    void RecheckGroup(const QString& folded);
+    void RequestRecheck();
+    bool RecheckPending() const;
     void RunRecheck();
+    // Checks the items of one folded name: first and more, in no order.
+    void CheckGroup(TNamespaceItem* first, const std::vector<TNamespaceItem*>& more,
+                    std::vector<TNamespaceOwnItem*>& changed);
     void BeginDeferRecheck() { ++m_deferRecheck; }
     void EndDeferRecheck();
     // Orders two items of this namespace as the lookups prefer them.
@@ -139,13 +152,10 @@ private:
     std::vector<TNamespaceConnection*> m_connections;
     // Connections whose source this is.
     std::vector<TNamespaceConnection*> m_exports;
-    // Every item listed here (own and imported), by exact name.
-    QHash<QString, std::vector<TNamespaceItem*>> m_byName;
-    // Own items by their holder's element id.
-    QHash<TElementId, std::vector<TNamespaceOwnItem*>> m_byId;
+    // The items by name, folded name and holder id, and the checks asked for.
+    std::unique_ptr<TIndexes> m_indexes;
     mutable std::mutex m_lock;
     int m_deferRecheck = 0;
-    bool m_recheckQueued = false;
     bool m_destroying = false;
 
 public:

@@ -68,10 +68,13 @@ QString TNamingSettings::ProposeName(const QString& base, bool numberFirst,
     const QString prefix = m_fillUnderscore->Value() && !text.isEmpty() ? text + u'_' : text;
     const int digits = m_fillDigits->Value();
     for (int counter = 1;; ++counter) {
-        const QString candidate =
-            counter == 1 && !numberAlways
-                ? text
-                : prefix + QStringLiteral("%1").arg(counter, digits, 10, QLatin1Char('0'));
+        QString candidate;
+        if (counter == 1 && !numberAlways) {
+            candidate = text;
+        } else {
+            const QString number = QString::number(counter);
+            candidate = prefix + QString(qMax(0, digits - int(number.size())), u'0') + number;
+        }
         if (!isTaken(candidate))
             return candidate;
         if (counter == std::numeric_limits<int>::max())

@@ -267,14 +267,30 @@ TEST(Namespace, CheckMatchesThePlainQuadraticRuleOnRandomNamespaces)
                 own.push_back(item);
             }
         }
-        // And once more after a rename, which re-runs the check on a changed list.
-        for (int pass = 0; pass < 2; ++pass) {
+        // Each change checks only the names it touches; the states must still be
+        // those of a check of everything.
+        for (int pass = 0; pass < 6; ++pass) {
             const std::vector<TNamespaceItemState> expected = QuadraticCheck(f.Root());
             ASSERT_EQ(expected.size(), own.size());
             for (size_t i = 0; i < own.size(); ++i)
                 EXPECT_EQ(own[i]->State(), expected[i])
-                    << own[i]->Name().toStdString() << " at " << i;
-            own[random() % own.size()]->Rename(randomName());
+                    << own[i]->Name().toStdString() << " at " << i << " pass " << pass;
+            TTestItem* changed = own[random() % own.size()];
+            switch (random() % 4) {
+            case 0:
+                changed->SetEnabled(!changed->enabled);
+                break;
+            case 1:
+                own.erase(std::find(own.begin(), own.end(), changed));
+                f.Remove(changed);
+                break;
+            case 2:
+                own.push_back(f.Add(randomName()));
+                break;
+            default:
+                changed->Rename(randomName());
+                break;
+            }
         }
     }
 }
