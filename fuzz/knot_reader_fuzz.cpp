@@ -23,13 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     for (const TKnotOptions options : RoundTripOptionSets()) {
         const TRoundTripResult result = CheckKnotRoundTrip(input, options);
-        if (result.verdict != TRoundTripVerdict::Unstable &&
-            result.verdict != TRoundTripVerdict::Unreadable)
+        if (result.verdict == TRoundTripVerdict::Stable ||
+            result.verdict == TRoundTripVerdict::Excluded)
             continue;
         std::fprintf(stderr, "knot round trip %s with tree options %u\n",
                      RoundTripVerdictName(result.verdict), unsigned(options));
         PrintBytes("first write", result.firstWrite);
-        PrintBytes("second write", result.secondWrite);
+        PrintBytes(result.verdict == TRoundTripVerdict::Different ? "read as text" : "second write",
+                   result.secondWrite);
         std::abort();
     }
     return 0;

@@ -66,7 +66,7 @@ QString ExclusionOf(const TKnot& root)
 
 QByteArray WriteUtf8(const TKnot& knot)
 {
-    return EncodeMarkupText(knot.AsMarkup(), TTextEncoding::Utf8);
+    return knot.MarkupBytes(TTextEncoding::Utf8);
 }
 
 } // namespace
@@ -83,6 +83,17 @@ TRoundTripResult CheckKnotRoundTrip(const QByteArray& input, TKnotOptions treeOp
         return result;
     }
     result.firstWrite = WriteUtf8(first);
+    // The bytes read as they are and the same bytes decoded and read as text give
+    // one tree, and the writer's UTF-8 is its text, encoded.
+    TKnot decoded;
+    decoded.ParseText(DecodeMarkupBytes(input));
+    decoded.SetTreeOptions(treeOptions);
+    const QByteArray fromText = EncodeMarkupText(decoded.AsMarkup(), TTextEncoding::Utf8);
+    if (fromText != result.firstWrite || decoded.IsCorrupt() != first.IsCorrupt()) {
+        result.secondWrite = fromText;
+        result.verdict = TRoundTripVerdict::Different;
+        return result;
+    }
 
     TKnot second;
     second.LoadFromBytes(result.firstWrite);
@@ -111,6 +122,8 @@ const char* RoundTripVerdictName(TRoundTripVerdict verdict)
         return "unstable";
     case TRoundTripVerdict::Unreadable:
         return "unreadable";
+    case TRoundTripVerdict::Different:
+        return "different";
     }
     return "?";
 }

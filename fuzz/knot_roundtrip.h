@@ -11,12 +11,16 @@
 // regression test: bytes are read into a tree, the tree is written as UTF-8
 // with the given tree options, read again, given the same options and written
 // again; both writes must be the same bytes, and the second read must be well
-// formed. Trees the markup cannot express are excluded (see the source).
+// formed. The bytes read as they are must give the tree that they give decoded
+// and read as text, and the UTF-8 that the writer writes straight away must be
+// the text it writes, encoded. Trees the markup cannot express are excluded (see the source).
 enum class TRoundTripVerdict {
     Stable,     // the property holds
     Excluded,   // the first tree cannot be written so that it reads back
     Unstable,   // the two writes differ
     Unreadable, // the first write does not read back well formed
+    Different,  // reading bytes and reading them decoded, or writing UTF-8 and
+                // writing text, disagree on the first tree
 };
 
 struct TRoundTripResult
@@ -24,7 +28,7 @@ struct TRoundTripResult
     TRoundTripVerdict verdict = TRoundTripVerdict::Stable;
     QString exclusion; // why an excluded tree is excluded
     QByteArray firstWrite;
-    QByteArray secondWrite;
+    QByteArray secondWrite; // for Different: the decoded tree's text, encoded
 };
 
 TRoundTripResult CheckKnotRoundTrip(const QByteArray& input, TKnotOptions treeOptions);

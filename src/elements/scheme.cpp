@@ -180,7 +180,7 @@ void TScheme::SaveToStream(QIODevice& stream)
         TKnot knot;
         if (m_root)
             SaveRoot(*m_root, TFilerMode::Document, knot, foStreamsByReference);
-        bytes = EncodeMarkupText(knot.AsMarkup(), TTextEncoding::Utf8);
+        bytes = knot.MarkupBytes(TTextEncoding::Utf8);
     }
     if (stream.write(bytes) != bytes.size())
         throw TError(stream.errorString());

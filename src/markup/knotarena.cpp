@@ -39,14 +39,16 @@ QString DecodeUtf8(QByteArrayView bytes)
 
 QByteArray EncodeUtf8(QStringView text)
 {
-    // Markup always follows a name or value, so a high surrogate at its end is
-    // one without its pair, as the encoder of the whole text would find; on its
-    // own the encoder would wait for the rest of the pair.
-    const bool pending = !text.isEmpty() && text.back().isHighSurrogate();
+    // In a file, markup always follows a name or value, and the encoder turns a
+    // surrogate at the very end into nothing, waiting for the rest of a pair that
+    // does not come: so it gets the character that follows too, as in the file.
+    if (text.isEmpty() || !text.back().isSurrogate()) {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        return encoder.encode(text);
+    }
     QStringEncoder encoder(QStringEncoder::Utf8);
-    QByteArray bytes = encoder.encode(pending ? text.chopped(1) : text);
-    if (pending)
-        bytes.append("\xEF\xBF\xBD");
+    QByteArray bytes = encoder.encode(text.toString() + u'"');
+    bytes.chop(1);
     return bytes;
 }
 

@@ -108,6 +108,8 @@ public:
     }
 
     void ParseDocument(TKnot& root);
+    // True when the bytes have to be read as UTF-16 after all (see StepOverCharacter).
+    bool NeedsUtf16() const { return m_needsUtf16; }
 
 private:
     enum class TagEnd { Complete, Content };
@@ -119,6 +121,24 @@ private:
 
     bool AtEnd() const { return m_pos >= m_size; }
     Unit Current() const { return m_text[m_pos]; }
+    // The reader steps over one UTF-16 code unit wherever it steps over a character
+    // it does not look at. In UTF-8 that is the whole sequence, except for
+    // characters beyond U+FFFF: their first unit alone is no UTF-8, so the reader
+    // stops and the text is read again as UTF-16.
+    void StepOverCharacter()
+    {
+        if constexpr (std::is_same_v<Unit, char>) {
+            const uchar lead = uchar(m_text[m_pos]);
+            if (lead >= 0xF0) {
+                m_needsUtf16 = true;
+                m_pos = m_size;
+                return;
+            }
+            m_pos += lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : 3;
+        } else {
+            ++m_pos;
+        }
+    }
     void SkipWhiteSpace()
     {
         while (m_pos < m_size && Is(m_text[m_pos], kWhite))
@@ -179,6 +199,7 @@ private:
     qsizetype m_pos;
     TKnotArena& m_arena;
     const bool m_valuesInSource;
+    bool m_needsUtf16 = false;
     static constexpr size_t kCachedNames = 64;
     std::array<const TKnotName*, kCachedNames> m_cache{};
 };
@@ -297,7 +318,7 @@ typename Parser<Unit>::TagEnd Parser<Unit>::ParseStartTag(TKnot& knot, bool& wel
     TKnotParam* last = nullptr;
     for (;;) {
         if (!AtEnd())
-            ++m_pos;
+            StepOverCharacter();
         SkipWhiteSpace();
         if (AtEnd() || Current() == '<') {
             wellFormed = false;
@@ -466,5 +487,8 @@ void TKnotReader::ParseBytes(TKnot& root, const QByteArray& bytes)
         arena.SetSource(borrowed ? QByteArray(bytes.constData(), bytes.size()) : bytes);
     }
     const QByteArray& source = inSource ? arena.Source() : bytes;
-    Parser<char>(QByteArrayView(source), start, arena, inSource).ParseDocument(root);
+    Parser<char> parser(QByteArrayView(source), start, arena, inSource);
+    parser.ParseDocument(root);
+    if (parser.NeedsUtf16())
+        Parse(root, DecodeMarkupBytes(bytes));
 }

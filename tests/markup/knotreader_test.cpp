@@ -2,6 +2,7 @@
 #include "markup/codewriter.h"
 #include "markup/knot.h"
 #include "markup/knotreader.h"
+#include "markup/textencoding.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,14 @@ const ParseCase kParseCases[] = {
     {"mismatched end tag", "<a><b></c></b></a>", "a (b ( ( ())))", true},
     {"same names nested", "<a><a></a></a>", "a (a)", false},
     {"non-ASCII names", "<Grüße ä=\"ö\"/>", "Grüße ä=\"ö\"", false},
+    {"character stepped over in a start tag",
+     "<a/\xC2\x90"
+     "b/>",
+     "a b", true},
+    {"half a surrogate pair stepped over",
+     "<a/\xF0\x9F\x98\x80"
+     "b/>",
+     "a ?b", true},
     {"empty text", "", "", true},
     {"no element", "  abc", "", true},
 };
@@ -65,7 +74,8 @@ TEST(KnotReader, ParsesAndRecovers)
             EXPECT_EQ(DumpKnot(fromBytes), c.tree);
             EXPECT_EQ(fromBytes.IsCorrupt(), c.corrupt);
             EXPECT_EQ(fromBytes.AsMarkup(), knot.AsMarkup());
-            EXPECT_EQ(fromBytes.MarkupBytes(TTextEncoding::Utf8NoBom), knot.AsMarkup().toUtf8());
+            EXPECT_EQ(fromBytes.MarkupBytes(TTextEncoding::Utf8NoBom),
+                      EncodeMarkupText(knot.AsMarkup(), TTextEncoding::Utf8NoBom));
         }
     }
 }

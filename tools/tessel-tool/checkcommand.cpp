@@ -46,7 +46,7 @@ QByteArray CanonicalWrite(const TKnot& read)
             copy->SetText(param->Text());
     }
     canonical.AssignChildren(read);
-    return EncodeMarkupText(canonical.AsMarkup(), TTextEncoding::Utf8);
+    return canonical.MarkupBytes(TTextEncoding::Utf8);
 }
 
 // The first line where the two texts differ, for the report.

@@ -32,7 +32,7 @@ Options:
 bool WriteOutput(const TKnot& knot, const QString& fileName, TTextEncoding encoding)
 {
     if (fileName == u"-") {
-        if (WriteStandardOutput(EncodeMarkupText(knot.AsMarkup(), encoding)))
+        if (WriteStandardOutput(knot.MarkupBytes(encoding)))
             return true;
         ReportError(QStringLiteral("cannot write to standard output"));
         return false;
