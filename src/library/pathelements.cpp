@@ -43,12 +43,7 @@ bool StartsWithCurrentFolder(const QString& text)
 
 // --- TCustomPathOrFileNameElement --------------------------------------------------------
 
-const TElementClass& TCustomPathOrFileNameElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCustomPathOrFileNameElement"),
-                                            &TVisualElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TCustomPathOrFileNameElement, TVisualElement)
 
 TCustomPathOrFileNameElement::TCustomPathOrFileNameElement(TScheme* scheme) : TVisualElement(scheme)
 {
@@ -384,12 +379,7 @@ void TCustomPathOrFileNameElement::ExecutePaletteItem(TPaletteItem& item, const 
 
 // --- TCustomPathElement ----------------------------------------------------------------------
 
-const TElementClass& TCustomPathElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCustomPathElement"),
-                                            &TCustomPathOrFileNameElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TCustomPathElement, TCustomPathOrFileNameElement)
 
 TCustomPathElement::TCustomPathElement(TScheme* scheme) : TCustomPathOrFileNameElement(scheme)
 {
@@ -431,12 +421,7 @@ void TCustomPathElement::CollectKindPaletteItems(std::vector<TPaletteItem*>& ite
 
 // --- TCustomFileNameElement ------------------------------------------------------------------
 
-const TElementClass& TCustomFileNameElement::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TCustomFileNameElement"),
-                                            &TCustomPathOrFileNameElement::Class(), nullptr);
-    return elementClass;
-}
+TESSEL_ABSTRACT_ELEMENT_CLASS(TCustomFileNameElement, TCustomPathOrFileNameElement)
 
 TCustomFileNameElement::TCustomFileNameElement(TScheme* scheme)
     : TCustomPathOrFileNameElement(scheme)
@@ -496,13 +481,7 @@ void TCustomFileNameElement::ExecutePaletteItem(TPaletteItem& item, const QStrin
 
 // --- the concrete classes --------------------------------------------------------------------
 
-const TElementClass& TElement_Path::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_Path"),
-                                            &TCustomPathElement::Class(),
-                                            &CreateElementOf<TElement_Path>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Path, TCustomPathElement)
 
 TElement_Path::TElement_Path(TScheme* scheme) : TCustomPathElement(scheme)
 {
@@ -515,13 +494,7 @@ void TElement_Path::GetHint(QString& text) const
     text = LoadString(2706);
 }
 
-const TElementClass& TElement_FileName::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TElement_FileName"),
-                                            &TCustomFileNameElement::Class(),
-                                            &CreateElementOf<TElement_FileName>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_FileName, TCustomFileNameElement)
 
 TElement_FileName::TElement_FileName(TScheme* scheme) : TCustomFileNameElement(scheme)
 {
@@ -534,13 +507,7 @@ void TElement_FileName::GetHint(QString& text) const
     text = LoadString(2703);
 }
 
-const TElementClass& TFileNameField::Class()
-{
-    static const TElementClass elementClass(QStringLiteral("TFileNameField"),
-                                            &TCustomFileNameElement::Class(),
-                                            &CreateElementOf<TFileNameField>);
-    return elementClass;
-}
+TESSEL_CONCRETE_ELEMENT_CLASS(TFileNameField, TCustomFileNameElement)
 
 TFileNameField::TFileNameField(TScheme* scheme) : TCustomFileNameElement(scheme)
 {
