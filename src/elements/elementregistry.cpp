@@ -2,29 +2,49 @@
 
 #include <algorithm>
 
+TElementRegistry::TElementRegistry() = default;
+
+TElementRegistry::~TElementRegistry() = default;
+
+TElementRegistry::TPage* TElementRegistry::PageOf(TElementId id) const
+{
+    const auto page = m_pages.find(PageKey(id));
+    return page == m_pages.end() ? nullptr : page->second.get();
+}
+
 void TElementRegistry::Add(TElementId id, TElement* element)
 {
     Q_ASSERT(element);
-    // One lookup that makes the entry when the ID is new.
-    TElement*& first = m_first[id];
-    if (!first)
-        first = element;
-    else
+    std::unique_ptr<TPage>& page = m_pages[PageKey(id)];
+    if (!page)
+        page = std::make_unique<TPage>();
+    TElement*& slot = page->slots[size_t(SlotOf(id))];
+    if (!slot) {
+        slot = element;
+        ++page->used;
+    } else {
         m_later[id].push_back(element);
+    }
     ++m_count;
 }
 
 void TElementRegistry::Remove(TElementId id, TElement* element)
 {
-    auto first = m_first.find(id);
-    if (first == m_first.end())
+    const auto pageAt = m_pages.find(PageKey(id));
+    if (pageAt == m_pages.end())
+        return;
+    TPage& page = *pageAt->second;
+    TElement*& slot = page.slots[size_t(SlotOf(id))];
+    if (!slot)
         return;
     auto later = m_later.find(id);
-    if (first.value() == element) {
+    if (slot == element) {
         if (later == m_later.end()) {
-            m_first.erase(first);
+            slot = nullptr;
+            if (--page.used == 0)
+                m_pages.erase(pageAt);
         } else {
-            first.value() = later->front();
+            slot = later->front();
             later->erase(later->begin());
             if (later->empty())
                 m_later.erase(later);
@@ -45,12 +65,18 @@ void TElementRegistry::Remove(TElementId id, TElement* element)
     --m_count;
 }
 
+TElement* TElementRegistry::Find(TElementId id) const
+{
+    const TPage* page = PageOf(id);
+    return page ? page->slots[size_t(SlotOf(id))] : nullptr;
+}
+
 bool TElementRegistry::Holds(TElementId id, const TElement* element) const
 {
-    const auto first = m_first.constFind(id);
-    if (first == m_first.cend())
+    const TElement* first = Find(id);
+    if (!first)
         return false;
-    if (first.value() == element)
+    if (first == element)
         return true;
     const auto later = m_later.constFind(id);
     return later != m_later.cend() &&

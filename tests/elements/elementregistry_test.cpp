@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -37,6 +39,36 @@ TEST(ElementRegistry, DistinctIdsAreFoundAndGoInAnyOrder)
     registry.Remove(1, a);
     registry.Remove(3, c);
     EXPECT_EQ(registry.Count(), 0);
+}
+
+TEST(ElementRegistry, NeighbouringAndFarApartIdsKeepApart)
+{
+    [[maybe_unused]] const auto [a, b, c, d] = Elements();
+    const TElementId ids[] = {-1,
+                              0,
+                              31,
+                              32,
+                              63,
+                              64,
+                              std::numeric_limits<TElementId>::max(),
+                              std::numeric_limits<TElementId>::min()};
+    TElementRegistry registry;
+    for (size_t i = 0; i < std::size(ids); ++i)
+        registry.Add(ids[i], i % 2 ? a : b);
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        SCOPED_TRACE(ids[i]);
+        EXPECT_EQ(registry.Find(ids[i]), i % 2 ? a : b);
+        EXPECT_EQ(registry.Find(ids[i] ^ 1), nullptr) << "a neighbour was never added";
+    }
+    for (size_t i = 0; i < std::size(ids); ++i)
+        registry.Remove(ids[i], i % 2 ? a : b);
+    EXPECT_EQ(registry.Count(), 0);
+    int left = 0;
+    registry.ForEach([&](TElement*) { ++left; });
+    EXPECT_EQ(left, 0);
+    registry.Add(32, c); // a page that was emptied is made again
+    EXPECT_EQ(registry.Find(32), c);
+    EXPECT_EQ(registry.Find(33), nullptr);
 }
 
 TEST(ElementRegistry, ASharedIdFindsItsHoldersInRegistrationOrder)
