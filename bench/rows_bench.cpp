@@ -92,7 +92,8 @@ void TimeTypingInTheMiddle(benchmark::State& state, TTextor& textor, TParagraph*
     for (auto _ : state) {
         const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() / 2);
         const auto start = std::chrono::steady_clock::now();
-        const TTextRange range = textor.InsertText(at, typed, nullptr);
+        // In the attributes of the text, as typing does: the run grows.
+        const TTextRange range = textor.InsertText(at, typed, textor.DefaultTextAttributes());
         const auto finish = std::chrono::steady_clock::now();
         const double elapsed = std::chrono::duration<double>(finish - start).count();
         state.SetIterationTime(elapsed);

@@ -67,6 +67,16 @@ bool TPortion::SetAttributes(const TTextAttributesRef& attributes)
     return true;
 }
 
+void TPortion::SetLengthAfterEdit(int length, int index, int removed, int inserted)
+{
+    if (length == m_length)
+        return;
+    m_paragraph->NoteRunEdit(*this, index, removed, inserted);
+    m_paragraph->m_notingRunEdit = true;
+    SetLength(length);
+    m_paragraph->m_notingRunEdit = false;
+}
+
 void TPortion::SetLength(int length)
 {
     if (length == m_length)
@@ -117,7 +127,7 @@ void TTextPortion::InsertChars(int index, QStringView chars)
     m_text.insert(index, chars);
     if (m_sums)
         m_sums->Update(m_text, index, 0, int(chars.size()));
-    SetLength(m_text.size());
+    SetLengthAfterEdit(m_text.size(), index, 0, int(chars.size()));
 }
 
 const TRunSums* TTextPortion::Sums(const TTextAttributesRef& attributes) const
@@ -132,7 +142,7 @@ void TTextPortion::DeleteChars(int index, int count)
     m_text.remove(index, count);
     if (m_sums)
         m_sums->Update(m_text, index, count, 0);
-    SetLength(m_text.size());
+    SetLengthAfterEdit(m_text.size(), index, count, 0);
 }
 
 void TTextPortion::SplitInto(TPortion& tail, int index)
@@ -359,6 +369,7 @@ void TParagraph::InvalidateRowPositions()
 
 void TParagraph::InvalidateLayout()
 {
+    m_rowsReusable = false;
     MarkLayoutStale();
     m_textor->RequestLayout(false);
 }
@@ -373,8 +384,18 @@ void TParagraph::MarkLayoutStale()
         m_textor->NoteStale(*this);
 }
 
+void TParagraph::NoteRunEdit(const TPortion& portion, int index, int removed, int inserted)
+{
+    if (m_rowsReusable && !m_runEdit && m_layoutValid)
+        m_runEdit = TRunEdit{&portion, index, removed, inserted};
+    else
+        m_rowsReusable = false;
+}
+
 void TParagraph::ContentChanged()
 {
+    if (!m_notingRunEdit)
+        m_rowsReusable = false;
     MarkLayoutStale();
     m_textor->ContentChanged();
 }

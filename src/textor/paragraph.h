@@ -11,9 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TParagraph;
 struct TParagraphBlock;
+class TPositionOrder;
 class TRow;
 class TTextor;
 class TVisualElement;
@@ -74,6 +77,9 @@ protected:
     TPortion(TParagraph& paragraph, TPortion* before, const TTextAttributesRef& attributes,
              TPortionKind kind);
     void SetLength(int length);
+    // SetLength for an edit of the portion's own characters: removed units at
+    // index gave way to inserted ones.
+    void SetLengthAfterEdit(int length, int index, int removed, int inserted);
 
 private:
     friend class TParagraph;
@@ -234,6 +240,15 @@ private:
     friend class TParagraphHeights;
     friend struct TParagraphLinks;
     void FreeRows();
+    // The row layout keeps the rows around a single edit of one run.
+    void NoteRunEdit(const TPortion& portion, int index, int removed, int inserted);
+    bool CanKeepRowsAround(int width) const;
+    struct TRunEdit;
+    // Joins the old rows after the one that ended at end, the end of the row
+    // just made, when there is such a row; oldRows keeps the rows to free.
+    // The old rows are searched from meet on, which moves with the new rows.
+    bool JoinOldRows(const TRunEdit& edit, const TPositionOrder& order, std::vector<TRow*>& oldRows,
+                     size_t& meet, const TTextPosition& end);
     void CountElements(int delta);
     int MeasureContentWidth() const;
     // Stores the width of the rows just laid out and tells the textor.
@@ -259,6 +274,19 @@ private:
     int m_elementCount = 0;
     // The top the embedded elements were placed for.
     int m_elementsTop = 0;
+    // Since the rows were made at m_rowsWidth, at most one run of the
+    // paragraph changed, by m_runEdit, and nothing else did.
+    struct TRunEdit
+    {
+        const TPortion* portion;
+        int index;
+        int removed;
+        int inserted;
+    };
+    std::optional<TRunEdit> m_runEdit;
+    int m_rowsWidth = 0;
+    bool m_rowsReusable = false;
+    bool m_notingRunEdit = false;
     int m_contentWidth = 0;
     bool m_layoutValid = false;
     bool m_rowPositionsValid = false;

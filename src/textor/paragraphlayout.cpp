@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 // Wrapping a paragraph into rows. A single forward pass over its portions
 // keeps the best break candidate seen so far (a break opportunity beats a
@@ -216,21 +217,91 @@ void TParagraph::FreeRows()
     m_lastRow = nullptr;
 }
 
+// Orders positions of one paragraph by portion and offset; a position without
+// a portion is the paragraph's end.
+class TPositionOrder
+{
+public:
+    explicit TPositionOrder(const TParagraph& paragraph)
+    {
+        for (const TPortion* portion = paragraph.FirstPortion(); portion; portion = portion->Next())
+            m_portions.push_back(portion);
+    }
+
+    bool Before(const TTextPosition& a, const TTextPosition& b) const
+    {
+        if (a.portion != b.portion)
+            return Ordinal(a.portion) < Ordinal(b.portion);
+        return a.offset < b.offset;
+    }
+
+private:
+    size_t Ordinal(const TPortion* portion) const
+    {
+        if (!portion)
+            return m_portions.size();
+        return size_t(std::find(m_portions.begin(), m_portions.end(), portion) -
+                      m_portions.begin());
+    }
+
+    std::vector<const TPortion*> m_portions;
+};
+
+bool TParagraph::CanKeepRowsAround(int width) const
+{
+    // Elements stand in sheet coordinates and move with every row: those
+    // paragraphs are laid out whole.
+    return m_rowsReusable && m_runEdit && width > 0 && width == m_rowsWidth &&
+           m_elementCount == 0 && m_firstRow && m_firstRow->NextRow();
+}
+
 void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
 {
-    FreeRows();
+    // After a single edit of one run the rows are wrapped again from two rows
+    // before the edit (the rows before those cannot have seen it), and the
+    // old rows behind the edit are taken over as soon as a new row ends where
+    // an old one did: from a row's start, wrapping depends only on the text
+    // from there on, which the edit left as it was. A keystroke then costs a
+    // few rows, however long the paragraph.
+    const std::optional<TRunEdit> edit =
+        CanKeepRowsAround(width) ? m_runEdit : std::optional<TRunEdit>();
+    std::optional<TPositionOrder> order;
+    std::vector<TRow*> oldRows;
+    TTextPosition restart = StartPosition();
+    if (edit) {
+        order.emplace(*this);
+        std::vector<TRow*> rows;
+        for (TRow* row = m_firstRow; row; row = row->NextRow())
+            rows.push_back(row);
+        const TTextPosition editAt{this, const_cast<TPortion*>(edit->portion), edit->index};
+        size_t k = 0;
+        while (k + 1 < rows.size() && order->Before(rows[k]->EndPosition(), editAt))
+            ++k;
+        const size_t kept = k >= 2 ? k - 2 : 0;
+        oldRows.assign(rows.begin() + qsizetype(kept), rows.end());
+        if (kept > 0) {
+            m_lastRow = rows[kept - 1];
+            restart = m_lastRow->EndPosition();
+        } else {
+            m_firstRow = m_lastRow = nullptr;
+        }
+    } else {
+        FreeRows();
+    }
+    m_runEdit.reset();
     const TParagraphAttributesRef paRef = EffectiveParagraphAttributes();
     const TTextAttributesRef maRef = EffectiveMarkAttributes();
     const TParagraphAttributes* pa = paRef.get();
     const TTextAttributes* ma = maRef.get();
     const bool wrapping = width > 0;
     const int sideIndents = LeftIndent(pa, ma) + RightIndent(pa, ma);
-    int rowWidth = std::max(1, width - sideIndents - FirstIndent(pa));
+    int rowWidth = m_lastRow ? std::max(1, width - sideIndents)
+                             : std::max(1, width - sideIndents - FirstIndent(pa));
     const int laterRowWidth = std::max(1, width - sideIndents);
     const int markAscent = ma ? ma->Ascent() : 0;
     const int markDescent = ma ? ma->Descent() : 0;
 
-    int y = 0;
+    int y = m_lastRow ? m_lastRow->LocalBottom() : 0;
     auto emitRow = [&](bool final, const TTextPosition& end, int ascent, int descent,
                        int rowContentWidth) {
         TRow* row = nullptr;
@@ -264,7 +335,7 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
     int descent = markDescent;
     int x = 0;
     int bestQuality = 0;
-    TTextPosition candidate = StartPosition();
+    TTextPosition candidate = restart;
     int candidateAscent = ascent;
     int candidateDescent = descent;
     int candidateWidth = 0;
@@ -273,8 +344,8 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
     // ends at the best candidate, and filling resumes right there: usually
     // inside the overflowing portion, but an earlier portion may have offered
     // the better break (a space before a word in other attributes).
-    TPortion* portion = m_firstPortion;
-    int fromIndex = 0;
+    TPortion* portion = restart.portion;
+    int fromIndex = restart.offset;
     // Carried from run to run: each search for a row's end starts near it.
     double unitWidth = 0;
     // A run long enough for several rows keeps its segment sums, so that the
@@ -286,6 +357,9 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
         summedAttributes = EffectiveAttributes(run);
         return static_cast<const TTextPortion&>(run).Sums(summedAttributes);
     };
+    bool joined = false;
+    // The first old row that may still end where a new one does.
+    size_t meet = 0;
     while (portion) {
         int portionAscent = 0;
         int portionDescent = 0;
@@ -333,6 +407,10 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
             continue;
         }
         emitRow(false, candidate, candidateAscent, candidateDescent, candidateWidth);
+        if (edit && JoinOldRows(*edit, *order, oldRows, meet, candidate)) {
+            joined = true;
+            break;
+        }
         rowWidth = laterRowWidth;
         bestQuality = 0;
         candidateAscent = markAscent;
@@ -345,9 +423,15 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
         portion = candidate.portion;
         fromIndex = candidate.offset;
     }
-    emitRow(true, EndPosition(), ascent, descent, x);
+    if (!joined)
+        emitRow(true, EndPosition(), ascent, descent, x);
+    for (TRow* row : oldRows)
+        delete row;
+    y = m_lastRow->LocalBottom();
 
     m_layoutValid = true;
+    m_rowsReusable = true;
+    m_rowsWidth = width;
     m_rowPositionsValid = true;
     m_textor->m_heights.SetHeight(*this, y);
     SetContentWidth(MeasureContentWidth());
@@ -355,6 +439,43 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
         m_elementsTop = Top();
         PlaceElements(*this, origin, margins);
     }
+}
+
+bool TParagraph::JoinOldRows(const TRunEdit& edit, const TPositionOrder& order,
+                             std::vector<TRow*>& oldRows, size_t& meet, const TTextPosition& end)
+{
+    // Only a row end behind the edit can meet an old one; it is mapped back
+    // to the text before the edit to compare.
+    const TTextPosition editEnd{this, const_cast<TPortion*>(edit.portion),
+                                edit.index + edit.inserted};
+    if (order.Before(end, editEnd))
+        return false;
+    const int delta = edit.inserted - edit.removed;
+    TTextPosition before = end;
+    if (before.portion == edit.portion)
+        before.offset -= delta;
+    while (meet < oldRows.size() && order.Before(oldRows[meet]->EndPosition(), before))
+        ++meet;
+    if (meet == oldRows.size() || !(oldRows[meet]->EndPosition() == before) ||
+        !oldRows[meet]->NextRow())
+        return false;
+    // The new row ends where the old one did: the old rows after it follow it.
+    TRow* newRow = m_lastRow;
+    TRow* next = oldRows[meet]->NextRow();
+    const int dy = newRow->LocalBottom() - oldRows[meet]->LocalBottom();
+    if (auto* first = dynamic_cast<TWrappedParagraphFirstRow*>(newRow))
+        first->SetNextRow(next);
+    else
+        static_cast<TWrappedParagraphInnerRow*>(newRow)->SetNextRow(next);
+    static_cast<TWrappedParagraphFollowRow*>(next)->SetPreviousRow(newRow);
+    for (TRow* row = next; row; row = row->NextRow()) {
+        row->MoveWithinParagraph(dy);
+        row->MovePositions(edit.portion, edit.index + edit.removed, delta);
+        m_lastRow = row;
+    }
+    // Those rows are the paragraph's again; the ones up to the meeting go.
+    oldRows.resize(meet + 1);
+    return true;
 }
 
 void TParagraph::Relayout(int width, QPoint origin, const QMargins& margins)

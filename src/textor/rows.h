@@ -11,7 +11,8 @@ class TParagraph;
 class TPortion;
 
 // A visual line of a paragraph, built by the line layout. The paragraph owns
-// its rows and frees them all before it lays out again; rows of one wrapped
+// its rows and replaces them when it lays out again, keeping those that an
+// edit of one run since the last layout cannot have changed; rows of one wrapped
 // paragraph link to their neighbours, and the end position of one row is the
 // start position of the next. Coordinates are the textor's (0 is the left edge
 // of the text area and the top of the first row).
@@ -44,9 +45,23 @@ public:
 
     // top and bottom from the paragraph's top.
     void SetMetrics(int descent, int top, int bottom, int width);
+    // For rows kept when their paragraph is wrapped again around an edit: the
+    // row moves down by dy within its paragraph, and its stored positions in
+    // portion from offset from on move by delta.
+    void MoveWithinParagraph(int dy)
+    {
+        m_top += dy;
+        m_bottom += dy;
+    }
+    virtual void MovePositions(const TPortion*, int, int) {}
 
 protected:
     TRow() = default;
+    static void MovePosition(TTextPosition& position, const TPortion* portion, int from, int delta)
+    {
+        if (position.portion == portion && position.offset >= from)
+            position.offset += delta;
+    }
 
 private:
     int m_descent = 0;
@@ -78,6 +93,10 @@ public:
     TParagraph* Paragraph() const override { return m_end.paragraph; }
     TTextPosition EndPosition() const override { return m_end; }
     void SetNextRow(TRow* next) { m_next = next; }
+    void MovePositions(const TPortion* portion, int from, int delta) override
+    {
+        MovePosition(m_end, portion, from, delta);
+    }
 
 private:
     TRow* m_next = nullptr;
@@ -90,6 +109,11 @@ public:
     TRow* PreviousRow() const override { return m_previous; }
     TParagraph* Paragraph() const override { return m_start.paragraph; }
     TTextPosition StartPosition() const override { return m_start; }
+    void SetPreviousRow(TRow* previous) { m_previous = previous; }
+    void MovePositions(const TPortion* portion, int from, int delta) override
+    {
+        MovePosition(m_start, portion, from, delta);
+    }
 
 protected:
     TWrappedParagraphFollowRow(TRow* previous, const TTextPosition& start)
@@ -112,6 +136,11 @@ public:
     TRow* NextRow() const override { return m_next; }
     TTextPosition EndPosition() const override { return m_end; }
     void SetNextRow(TRow* next) { m_next = next; }
+    void MovePositions(const TPortion* portion, int from, int delta) override
+    {
+        TWrappedParagraphFollowRow::MovePositions(portion, from, delta);
+        MovePosition(m_end, portion, from, delta);
+    }
 
 private:
     TRow* m_next = nullptr;

@@ -139,9 +139,12 @@ public:
     // Paragraphs wrapped again (not only moved) since the last reset.
     int wrapped = 0;
 
+    // Fixed-pitch attributes unless a test gives others.
+    TTextAttributesRef attributes;
+
     TTextAttributesRef DefaultTextAttributes() const override
     {
-        return TFixedAttributes::Make(8, 2);
+        return attributes ? attributes : TFixedAttributes::Make(8, 2);
     }
     int AvailableWidth() const override { return width; }
     QMargins ElementMargins() const override { return margins; }
@@ -986,5 +989,83 @@ TEST(Rows, GeometryOfALongTextAgreesWithAWalkOverItsRows)
         EXPECT_EQ(textor.RowAt(y, TRowClamp::Off), nullptr);
         EXPECT_EQ(textor.RowAt(y, TRowClamp::On), textor.LastParagraph()->LastRow());
         ExpectElementsOnTheirRows(textor);
+    }
+}
+
+// A long paragraph wrapped again after one edit of its run keeps the rows the
+// edit cannot have changed, before it and, once the rows meet again, after
+// it; the result is the fresh layout all the same.
+TEST(Rows, EditInALongParagraphKeepsTheRowsAroundIt)
+{
+    using TEdit = std::function<void(TRowsTextor&, int offset)>;
+    struct Case
+    {
+        const char* name;
+        TEdit edit;
+    };
+    const Case cases[] = {
+        {"typing a letter",
+         [](TRowsTextor& t, int o) { t.InsertText(At(t, 0, o), u"x", t.DefaultTextAttributes()); }},
+        {"typing a space",
+         [](TRowsTextor& t, int o) { t.InsertText(At(t, 0, o), u" ", t.DefaultTextAttributes()); }},
+        {"typing a long word",
+         [](TRowsTextor& t, int o) {
+             t.InsertText(At(t, 0, o), u"yyyyyyyyyyyyyyyyyyy", t.DefaultTextAttributes());
+         }},
+        {"typing words",
+         [](TRowsTextor& t, int o) {
+             t.InsertText(At(t, 0, o), u"ab cd ef gh ", t.DefaultTextAttributes());
+         }},
+        {"deleting a letter",
+         [](TRowsTextor& t, int o) {
+             t.DeleteRange(TTextRange{At(t, 0, o), At(t, 0, o + 1)});
+         }},
+        {"deleting a stretch",
+         [](TRowsTextor& t, int o) {
+             t.DeleteRange(TTextRange{At(t, 0, o), At(t, 0, o + 9)});
+         }},
+        {"two edits before the layout",
+         [](TRowsTextor& t, int o) {
+             t.BeginUpdate();
+             t.InsertText(At(t, 0, o), u"z", t.DefaultTextAttributes());
+             t.InsertText(At(t, 0, o / 2), u"z z", t.DefaultTextAttributes());
+             t.EndUpdate();
+         }},
+    };
+    // In fixed-pitch attributes, and in a real font whose run keeps its sums.
+    struct Setup
+    {
+        TTextAttributesRef attributes;
+        int width;
+        int length;
+    };
+    const Setup setups[] = {
+        {nullptr, 60, 400},
+        {TRichTextAttributes::Make(QStringLiteral("DejaVu Sans"), 10), 300, 2000}};
+    for (const Setup& setup : setups) {
+        QString text;
+        for (int i = 0; text.size() < setup.length; ++i)
+            text += QString(1 + i % 5, QChar(u'a' + i % 26)) + (i % 7 == 6 ? u"  " : u" ");
+        for (const Case& c : cases) {
+            for (int offset : {0, 1, 3, 57, 200, 201, 333, 390}) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset) + " of " +
+                             std::to_string(setup.length));
+                TRowsTextor textor;
+                textor.attributes = setup.attributes;
+                textor.width = setup.width;
+                textor.SetText(text);
+                TParagraph* paragraph = textor.FirstParagraph();
+                const TRow* first = paragraph->FirstRow();
+                const TRow* last = paragraph->LastRow();
+                c.edit(textor, offset);
+                const std::string incremental = LayoutPicture(textor);
+                if (offset >= 200 && std::string(c.name) != "two edits before the layout")
+                    EXPECT_EQ(paragraph->FirstRow(), first);
+                if (offset <= 57 && std::string(c.name) == "typing a letter")
+                    EXPECT_EQ(paragraph->LastRow(), last);
+                textor.InvalidateLayout();
+                ASSERT_EQ(incremental, LayoutPicture(textor));
+            }
+        }
     }
 }
