@@ -285,7 +285,14 @@ TEST(Description, AnEmptyOneIsNotWrittenAndTypingIntoItWritesIt)
     titled.CollectPaletteItems(offered);
     TSchemePaletteItem& item = *TitledPaletteItems().description;
     ASSERT_NE(std::find(offered.begin(), offered.end(), &item), offered.end());
-    RunOn(item, titled, QString());
+    // The parts of the title offer it too, for their owner; the description
+    // itself does not.
+    const TPaletteItems fromName = CollectElementItems(titled.Name());
+    EXPECT_NE(std::find(fromName.begin(), fromName.end(), &item), fromName.end());
+    const TPaletteItems fromDescription = CollectElementItems(description);
+    EXPECT_EQ(std::find(fromDescription.begin(), fromDescription.end(), &item),
+              fromDescription.end());
+    RunOn(item, titled.Name(), QString());
     ASSERT_TRUE(description.IsFocused());
     EXPECT_TRUE(description.IsVisible());
     EXPECT_EQ(description.VisualParent(), &document.sheet->SheetElement());
@@ -305,6 +312,12 @@ TEST(Description, AnEmptyOneIsNotWrittenAndTypingIntoItWritesIt)
     document.sheet->SetFocused(&titled.Name());
     EXPECT_FALSE(description.IsVisible());
     EXPECT_EQ(document.Saved(), before);
+
+    // Emptying it was one edit: undoing it brings the text and the frame back.
+    document.undo.Undo();
+    EXPECT_EQ(description.Text(), QStringLiteral("nb"));
+    EXPECT_TRUE(description.IsVisible());
+    EXPECT_EQ(document.Saved(), typed);
 }
 
 TEST(Description, FloatsAtTheTopRightOfItsOwnerAndFollowsIt)
