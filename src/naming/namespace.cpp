@@ -22,6 +22,7 @@
 #include "naming/itemindex_p.h"
 #include "naming/namespaceconnection.h"
 #include "naming/namingsettings.h"
+#include "naming/referencerouter.h"
 
 #include <QLocale>
 #include <QSet>
@@ -80,6 +81,7 @@ TNamespace::TNamespace(TScheme* scheme) : TElement(scheme), m_indexes(std::make_
 TNamespace::~TNamespace()
 {
     m_destroying = true;
+    m_referenceRouter.reset();
     // A connection goes down when either end goes, and leaves both lists then.
     while (!m_connections.empty())
         m_connections.back()->NamespaceGone(this);
@@ -95,6 +97,13 @@ TNamespace::~TNamespace()
         item->m_registered = false;
         item->m_indexedIn = nullptr;
     }
+}
+
+TReferenceRouter& TNamespace::ReferenceRouter()
+{
+    if (!m_referenceRouter)
+        m_referenceRouter = std::make_unique<TReferenceRouter>(*this);
+    return *m_referenceRouter;
 }
 
 // --- own items and the indexes ------------------------------------------------

@@ -15,6 +15,7 @@
 
 class TNamespaceConnection;
 class TNamingSettings;
+class TReferenceRouter;
 
 // What a namespace announces to its listeners. Param1 is the item; for
 // nnKeyChanged param2 points to the new key (a QString).
@@ -113,6 +114,9 @@ public:
     // The connections importing into this namespace, in the order they went live.
     const std::vector<TNamespaceConnection*>& Connections() const { return m_connections; }
     std::mutex& Lock() const { return m_lock; }
+    // Hands the namespace's events to the reference elements they concern; made
+    // on first use.
+    TReferenceRouter& ReferenceRouter();
 
     void Check() override;
 
@@ -157,6 +161,7 @@ private:
     mutable std::mutex m_lock;
     int m_deferRecheck = 0;
     bool m_destroying = false;
+    std::unique_ptr<TReferenceRouter> m_referenceRouter;
 
 public:
     // Keeps the namespace's rechecks for one scope and runs at most one at its end.

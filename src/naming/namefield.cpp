@@ -1,0 +1,276 @@
+#include "naming/namefield.h"
+
+#include "elements/schemefiler.h"
+#include "foundation/localization.h"
+#include "naming/namespace.h"
+
+namespace {
+
+enum : int {
+    kNameHint = 2720,
+    kUniqueHint = 2721,
+    kCaseHint = 2722,
+    kDuplicateName = 2726,
+    kReservedName = 2727,
+};
+
+} // namespace
+
+// --- TNameFieldNamespaceItem --------------------------------------------------------------
+
+TNameFieldNamespaceItem::TNameFieldNamespaceItem(TNamespace* nameSpace, TNameField& field)
+    : TNamespaceOwnItem(nameSpace, &field), m_field(field)
+{
+}
+
+int TNameFieldNamespaceItem::ImageIndex() const
+{
+    return m_field.ItemImageIndex();
+}
+
+QString TNameFieldNamespaceItem::Caption() const
+{
+    return m_field.ItemCaption();
+}
+
+QString TNameFieldNamespaceItem::Details() const
+{
+    return m_field.ItemDetails();
+}
+
+bool TNameFieldNamespaceItem::IsEnabled() const
+{
+    return m_field.ItemIsEnabled();
+}
+
+TElement* TNameFieldNamespaceItem::Target() const
+{
+    return m_field.Owner();
+}
+
+QString TNameFieldNamespaceItem::Name() const
+{
+    return m_field.ItemName();
+}
+
+TNamespaceItemFlags TNameFieldNamespaceItem::Flags() const
+{
+    return m_field.ItemFlags();
+}
+
+bool TNameFieldNamespaceItem::IsUnique() const
+{
+    return m_field.ItemIsUnique();
+}
+
+void TNameFieldNamespaceItem::CollectReferences(std::vector<TReference*>& list) const
+{
+    m_field.ItemCollectReferences(list);
+}
+
+TNameVisibility TNameFieldNamespaceItem::Visibility() const
+{
+    return m_field.ItemVisibility();
+}
+
+void TNameFieldNamespaceItem::StateChanged()
+{
+    TNamespaceOwnItem::StateChanged();
+    m_field.Validate();
+}
+
+void TNameFieldNamespaceItem::AddReference(TReference* reference)
+{
+    TNamespaceOwnItem::AddReference(reference);
+    m_field.ReferencesChanged();
+}
+
+void TNameFieldNamespaceItem::RemoveReference(TReference* reference)
+{
+    TNamespaceOwnItem::RemoveReference(reference);
+    m_field.ReferencesChanged();
+}
+
+// --- TNameField ------------------------------------------------------------------------------
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TNameField, TTextorElement)
+
+TNameField::TNameField(TScheme* scheme) : TTextorElement(scheme)
+{
+    SetBehaviour(tbDeferValueChange | tbIdentifierWords | tbFieldFrame | tbMaxWidth480);
+    SetCharOptions(tcoTrimmedLine);
+}
+
+TNameField::~TNameField()
+{
+    m_closing = true;
+    SetNamespace(nullptr);
+}
+
+TNamespace* TNameField::FindNamespace() const
+{
+    return FindNamespaceFor(this);
+}
+
+void TNameField::Attach()
+{
+    SetNamespace(FindNamespace());
+}
+
+void TNameField::SetNamespace(TNamespace* nameSpace)
+{
+    if (nameSpace == m_namespace)
+        return;
+    if (m_namespace) {
+        m_item.reset();
+        ItemRemoved();
+        m_namespace->ReferenceRouter().RemoveClient(this);
+    }
+    m_namespace = nameSpace;
+    if (m_namespace)
+        m_namespace->ReferenceRouter().AddClient(this);
+    UpdateRegistration();
+}
+
+void TNameField::NamespaceGone()
+{
+    // The namespace has let go of the item already.
+    m_namespace = nullptr;
+    m_item.reset();
+}
+
+void TNameField::UpdateRegistration()
+{
+    const bool wanted =
+        !m_closing && m_namespace && (m_nameOptions & noNameRegistered) && !Text().isEmpty();
+    if (wanted == bool(m_item))
+        return;
+    if (wanted) {
+        m_item = MakeOwnItem<TNameFieldNamespaceItem>(m_namespace, *this);
+        ItemCreated();
+    } else {
+        m_item.reset();
+        if (!m_closing)
+            ItemRemoved();
+    }
+}
+
+void TNameField::SetImageIndex(int index)
+{
+    if (index == m_imageIndex)
+        return;
+    m_imageIndex = index;
+    if (m_item)
+        m_namespace->NotifyImageChanged(m_item.get());
+    UpdateBounds();
+    Invalidate();
+}
+
+void TNameField::SetNameOptions(TNameOptions options)
+{
+    const TNameOptions changed = options ^ m_nameOptions;
+    if (!changed)
+        return;
+    m_nameOptions = options;
+    if (changed & noNameRegistered)
+        UpdateRegistration();
+    if ((changed & noNameUnique) && m_item)
+        m_namespace->NotifyEnabledChanged(m_item.get());
+    if (changed & noImageWhenFilled)
+        UpdateBounds();
+}
+
+int TNameField::ActiveReferenceCount() const
+{
+    return m_item ? m_item->ActiveReferenceCount() : 0;
+}
+
+int TNameField::ItemImageIndex() const
+{
+    return m_imageIndex;
+}
+
+bool TNameField::ItemIsEnabled() const
+{
+    for (const TElement* at = this; at; at = at->IsPart() ? at->ParentElement() : nullptr)
+        if (auto* visual = dynamic_cast<const TVisualElement*>(at); visual && visual->IsDisabled())
+            return false;
+    return true;
+}
+
+void TNameField::VisibilityChanged()
+{
+    if (m_item)
+        m_namespace->NotifyAvailabilityChanged(m_item.get());
+}
+
+void TNameField::EnabledChanged()
+{
+    if (m_item)
+        m_namespace->NotifyEnabledChanged(m_item.get());
+}
+
+void TNameField::DisabledChanged()
+{
+    TTextorElement::DisabledChanged();
+    EnabledChanged();
+}
+
+void TNameField::Changed()
+{
+    TTextorElement::Changed();
+    if (Scheme() && Scheme()->IsLoading())
+        return;
+    if (m_item && !Text().isEmpty())
+        m_namespace->NotifyNameChanged(m_item.get());
+    else
+        UpdateRegistration();
+}
+
+void TNameField::Placed()
+{
+    TTextorElement::Placed();
+    if (!(Scheme() && Scheme()->IsLoading()))
+        Attach();
+}
+
+void TNameField::LoadFrom(TSchemeLoader& loader, TKnot& knot)
+{
+    TTextorElement::LoadFrom(loader, knot);
+    // The name enters its namespace once the whole record is read.
+    loader.RegisterAfterLoad(
+        &knot,
+        [](TElement* element, TSchemeLoader&, TKnot*) {
+            auto* field = static_cast<TNameField*>(element);
+            field->Attach();
+            field->UpdateRegistration();
+        },
+        this);
+}
+
+void TNameField::IDChanged(TElementId oldId)
+{
+    TTextorElement::IDChanged(oldId);
+    if (m_item)
+        m_namespace->NotifyKeyChanged(m_item.get(), m_item->Key());
+}
+
+void TNameField::CheckValue()
+{
+    TTextorElement::CheckValue();
+    if (!m_item)
+        return;
+    const QString id = QString::number(ID());
+    if (m_item->IsDuplicate())
+        Messages().AddElementLink(TMessageLevel::Error, FormatString(kDuplicateName, {Text()}), id);
+    if (m_item->IsReserved())
+        Messages().AddElementLink(TMessageLevel::Error, FormatString(kReservedName, {Text()}), id);
+}
+
+void TNameField::GetHint(QString& text) const
+{
+    text = LoadString(kNameHint);
+    if (m_nameOptions & noNameUnique)
+        text += u'\n' + LoadString(kUniqueHint);
+    text += u'\n' + LoadString(kCaseHint);
+}

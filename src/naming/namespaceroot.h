@@ -1,0 +1,28 @@
+#pragma once
+
+#include "elements/genericroot.h"
+#include "naming/namespace.h"
+
+// A generic document root that gives the elements below it one namespace, in
+// which every item may be referred to. It lets documents of any kind resolve
+// their names until the document kinds bring roots of their own. The
+// namespace is a part of the root and is not stored.
+class TNamespaceRoot : public TGenericRoot, public IGeneralElementsOwner
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TNamespaceRoot(TScheme* scheme);
+    ~TNamespaceRoot() override;
+
+    TNamespace* GeneralNamespace() override { return m_namespace; }
+
+protected:
+    bool HandleMessage(TNodeMessage msg, TNotifyParam param1, TNotifyParam param2) override;
+
+private:
+    TNamespace* m_namespace;
+};
+
+// The element classes a document may hold, with the name fields, references
+// and named elements of the naming layer.
+const TElementClasses& NamingDocumentElementClasses();
