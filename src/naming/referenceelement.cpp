@@ -376,7 +376,7 @@ TDropDownItem* TCustomReferenceElement::FillDropDown(TDropDownItem& root)
     if (!m_namespace)
         return TTextorElement::FillDropDown(root);
     TNameList names;
-    m_namespace->ListNames(names, true, false, Filter());
+    m_namespace->ListNames(names, {.includeAll = true}, Filter());
     // Flagged items after all others; the namespace lists own items before
     // imported ones, each in the order they were registered.
     std::stable_partition(names.begin(), names.end(),
