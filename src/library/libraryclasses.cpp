@@ -1,6 +1,7 @@
 #include "library/libraryclasses.h"
 
 #include "library/commentelements.h"
+#include "library/commentpalette.h"
 #include "library/logicframe.h"
 #include "library/pathelements.h"
 #include "library/pathpalette.h"
@@ -34,6 +35,7 @@ const TElementClasses& TextFieldInlineClasses()
 
 void RegisterLibraryPalette()
 {
+    CommentPaletteItems();
     PathPaletteItems();
     TitledPaletteItems();
 }
