@@ -156,6 +156,41 @@ BENCHMARK(BM_KeystrokeInALongParagraph)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The same paragraph, typed into at 101 places spread over it in turn: most
+// keystrokes change a row or two, some push a word down through many rows.
+void BM_KeystrokeAcrossALongParagraph(benchmark::State& state)
+{
+    const int characters = int(state.range(0));
+    QString words = ParagraphsOfWords(characters / 64 + 1);
+    words.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    words.truncate(characters);
+    TBenchTextor textor;
+    textor.SetText(words);
+    TParagraph* paragraph = textor.FirstParagraph();
+    std::vector<double> seconds;
+    int place = 0;
+    for (auto _ : state) {
+        place = (place + 1) % 101;
+        const TTextPosition at = paragraph->PositionAtOffset(paragraph->Length() * place / 101);
+        const auto start = std::chrono::steady_clock::now();
+        const TTextRange range = textor.InsertText(at, u"x", textor.DefaultTextAttributes());
+        const auto finish = std::chrono::steady_clock::now();
+        const double elapsed = std::chrono::duration<double>(finish - start).count();
+        state.SetIterationTime(elapsed);
+        seconds.push_back(elapsed);
+        textor.DeleteRange(range);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["p50_us"] = seconds[seconds.size() / 2] * 1e6;
+    state.counters["p99_us"] =
+        seconds[std::min(seconds.size() - 1, seconds.size() * 99 / 100)] * 1e6;
+}
+BENCHMARK(BM_KeystrokeAcrossALongParagraph)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // A paragraph break typed in the middle of paragraph N/2: the split paragraph
 // and the new one are laid out, and every later paragraph moves down by the
 // new row. Only the break is timed; joining the paragraphs again afterwards
