@@ -88,6 +88,38 @@ TEST(Namespace, KeysAreHolderIdsAndBadKeysResolveToNothing)
     }
 }
 
+// An element that gives the elements below it a namespace of its own.
+class TOwnerElement : public TElement, public IGeneralElementsOwner
+{
+public:
+    explicit TOwnerElement(TScheme* scheme) : TElement(scheme) {}
+    TNamespace* GeneralNamespace() override { return &names; }
+    TNamespace names{nullptr};
+};
+
+TEST(Namespace, AnElementFindsItsNamespaceAboveItsOwner)
+{
+    TScheme scheme(nullptr, QStringLiteral("test"));
+    TOwnerElement outer(&scheme);
+    auto* inner = new TOwnerElement(&scheme);
+    inner->MoveTo(&outer, nullptr);
+    auto* free = new TElement(&scheme);
+    free->MoveTo(inner, nullptr);
+    // A part asks above its owner: the name part of inner belongs to outer's names.
+    auto* part = TElement::CreatePart<TElement>(inner);
+    auto* partOfPart = TElement::CreatePart<TElement>(part);
+    auto* underNamespace = new TElement(&scheme);
+    underNamespace->MoveTo(&inner->names, nullptr);
+
+    EXPECT_EQ(FindNamespaceFor(free), &inner->names);
+    EXPECT_EQ(FindNamespaceFor(part), &outer.names);
+    EXPECT_EQ(FindNamespaceFor(partOfPart), &outer.names);
+    EXPECT_EQ(FindNamespaceFor(underNamespace), &inner->names);
+    EXPECT_EQ(FindNamespaceFor(&outer), nullptr);
+    underNamespace->MoveTo(nullptr, nullptr);
+    delete underNamespace;
+}
+
 TEST(Namespace, AnnouncesEachChangeBeforeTheStatesItsCheckChanged)
 {
     TNamingFixture f;
