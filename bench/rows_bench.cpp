@@ -130,15 +130,21 @@ BENCHMARK(BM_KeystrokeInTheMiddle)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// Words of ParagraphsOfWords in one paragraph of that many characters.
+QString OneParagraphOfWords(int characters)
+{
+    QString words = ParagraphsOfWords(characters / 64 + 1);
+    words.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    words.truncate(characters);
+    return words;
+}
+
 // One character typed in the middle of a paragraph of N characters in one run
 // (about a row per hundred), between short paragraphs: the long paragraph is
 // wrapped again. Only the keystroke is timed; its cost should not follow N.
 void BM_KeystrokeInALongParagraph(benchmark::State& state)
 {
-    const int characters = int(state.range(0));
-    QString words = ParagraphsOfWords(characters / 64 + 1);
-    words.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    words.truncate(characters);
+    const QString words = OneParagraphOfWords(int(state.range(0)));
     TBenchTextor textor;
     textor.SetText(ParagraphsOfWords(2) + QStringLiteral("\r\n") + words + QStringLiteral("\r\n") +
                    ParagraphsOfWords(2));
@@ -160,10 +166,7 @@ BENCHMARK(BM_KeystrokeInALongParagraph)
 // keystrokes change a row or two, some push a word down through many rows.
 void BM_KeystrokeAcrossALongParagraph(benchmark::State& state)
 {
-    const int characters = int(state.range(0));
-    QString words = ParagraphsOfWords(characters / 64 + 1);
-    words.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    words.truncate(characters);
+    const QString words = OneParagraphOfWords(int(state.range(0)));
     TBenchTextor textor;
     textor.SetText(words);
     TParagraph* paragraph = textor.FirstParagraph();
