@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "elements/genericroot.h"
 #include "library/libraryclasses.h"
+#include "naming/namingpalette.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     // knows.
     TGenericRoot::SetKnownClasses(DocumentElementClasses());
     RegisterLibraryPalette();
+    RegisterNamingPalette();
     TCommandLine commandLine(arguments);
     QTextStream out(stdout);
     QTextStream err(stderr);

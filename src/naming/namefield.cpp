@@ -3,6 +3,7 @@
 #include "elements/schemefiler.h"
 #include "foundation/localization.h"
 #include "naming/namespace.h"
+#include "naming/namingpalette.h"
 
 namespace {
 
@@ -273,4 +274,24 @@ void TNameField::GetHint(QString& text) const
     if (m_nameOptions & noNameUnique)
         text += u'\n' + LoadString(kUniqueHint);
     text += u'\n' + LoadString(kCaseHint);
+}
+
+bool TNameField::FrameThemeElement(TSheetThemeElement& element) const
+{
+    element = steName;
+    return true;
+}
+
+void TNameField::CollectPaletteItems(std::vector<TPaletteItem*>& items)
+{
+    TTextorElement::CollectPaletteItems(items);
+    if (m_nameOptions & noOffersAutoname)
+        items.push_back(NamingPaletteItems().autoname);
+}
+
+void TNameField::GetPaletteItemState(const TPaletteItem& item, TPaletteItemState& state) const
+{
+    TTextorElement::GetPaletteItemState(item, state);
+    if (&item == NamingPaletteItems().autoname)
+        state.enabled = CanAutoname();
 }

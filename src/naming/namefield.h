@@ -96,6 +96,9 @@ public:
     void LoadFrom(TSchemeLoader& loader, TKnot& knot) override;
     void GetHint(QString& text) const override;
     void DisabledChanged() override;
+    bool FrameThemeElement(TSheetThemeElement& element) const override;
+    void CollectPaletteItems(std::vector<TPaletteItem*>& items) override;
+    void GetPaletteItemState(const TPaletteItem& item, TPaletteItemState& state) const override;
 
 protected:
     void CheckValue() override;

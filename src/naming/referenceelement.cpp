@@ -5,6 +5,7 @@
 #include "foundation/undoredo.h"
 #include "markup/knot.h"
 #include "naming/namespaceitem.h"
+#include "naming/namingpalette.h"
 
 namespace {
 
@@ -366,6 +367,20 @@ void TCustomReferenceElement::SaveTo(TSchemeSaver& saver, TKnot& knot)
 std::unique_ptr<TTextorEditOperation> TCustomReferenceElement::CreateEditOperation(bool)
 {
     return std::make_unique<TReferenceElementTextorEditOperation>(*this);
+}
+
+void TCustomReferenceElement::CollectPaletteItems(std::vector<TPaletteItem*>& items)
+{
+    TTextorElement::CollectPaletteItems(items);
+    items.push_back(NamingPaletteItems().findName);
+}
+
+void TCustomReferenceElement::GetPaletteItemState(const TPaletteItem& item,
+                                                  TPaletteItemState& state) const
+{
+    TTextorElement::GetPaletteItemState(item, state);
+    if (&item == NamingPaletteItems().findName)
+        state.enabled = Target() != nullptr;
 }
 
 // --- the list of names ------------------------------------------------------------------

@@ -95,6 +95,8 @@ public:
     TDropDownItem* FillDropDown(TDropDownItem& root) override;
     bool ChooseItem(TDropDownItem* item) override;
     std::unique_ptr<TTextorEditOperation> CreateEditOperation(bool withContent) override;
+    void CollectPaletteItems(std::vector<TPaletteItem*>& items) override;
+    void GetPaletteItemState(const TPaletteItem& item, TPaletteItemState& state) const override;
 
 protected:
     void CheckValue() override;

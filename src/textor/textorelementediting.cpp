@@ -92,7 +92,8 @@ TVisualElement* TTextorElement::InsertNewElement(const TElementClass& elementCla
     std::unique_ptr<TElement> made(elementClass.Create(Scheme()));
     if (!dynamic_cast<TVisualElement*>(made.get()))
         return nullptr;
-    made->InitializeNew();
+    // The new element learns the container it goes into (names are proposed there).
+    made->InitializeNew(reinterpret_cast<TNotifyParam>(static_cast<TElement*>(this)));
     TKnot content(kContentName);
     content.MarkList();
 

@@ -4,6 +4,7 @@
 #include "elements/scheme.h"
 #include "foundation/undoredo.h"
 #include "markup/knot.h"
+#include "naming/namedelement.h"
 #include "naming/namefield.h"
 #include "naming/namespaceroot.h"
 #include "naming/referenceelement.h"
@@ -60,6 +61,58 @@ inline const TElementClass& TElement_TestNamed::Class()
     return elementClass;
 }
 
+// Named elements of the three kinds of naming mode: a value whose visibility
+// the user chooses (mode 3, public at first; mode 4, private at first) and a
+// private one whose visibility is fixed (mode 2). Each has a content.
+template<TNamingMode Mode> class TTestModeNamed : public TNamedElementWithContent
+{
+public:
+    explicit TTestModeNamed(TScheme* scheme) : TNamedElementWithContent(scheme) {}
+    TNamingMode NamingMode() const override { return Mode; }
+};
+
+class TElement_TestValue : public TTestModeNamed<3>
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TElement_TestValue(TScheme* scheme) : TTestModeNamed(scheme) { CreateDescription(); }
+};
+inline const TElementClass& TElement_TestValue::Class()
+{
+    static const TElementClass elementClass(QStringLiteral("TElement_TestValue"),
+                                            &TNamedElementWithContent::Class(),
+                                            &CreateElementOf<TElement_TestValue>);
+    return elementClass;
+}
+
+class TElement_TestHidden : public TTestModeNamed<4>
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    using TTestModeNamed::TTestModeNamed;
+};
+inline const TElementClass& TElement_TestHidden::Class()
+{
+    static const TElementClass elementClass(QStringLiteral("TElement_TestHidden"),
+                                            &TNamedElementWithContent::Class(),
+                                            &CreateElementOf<TElement_TestHidden>);
+    return elementClass;
+}
+
+class TElement_TestPrivate : public TTestModeNamed<2>
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    using TTestModeNamed::TTestModeNamed;
+};
+inline const TElementClass& TElement_TestPrivate::Class()
+{
+    static const TElementClass elementClass(QStringLiteral("TElement_TestPrivate"),
+                                            &TNamedElementWithContent::Class(),
+                                            &CreateElementOf<TElement_TestPrivate>);
+    return elementClass;
+}
+
 // A text that holds named elements and references.
 class TElement_TestPage : public TTextorElement
 {
@@ -74,6 +127,9 @@ public:
     {
         classes.push_back(&TElement_TestNamed::Class());
         classes.push_back(&TReferenceElement::Class());
+        classes.push_back(&TElement_TestValue::Class());
+        classes.push_back(&TElement_TestHidden::Class());
+        classes.push_back(&TElement_TestPrivate::Class());
     }
 };
 
@@ -88,8 +144,9 @@ inline const TElementClass& TElement_TestPage::Class()
 // A document of pages under a namespace root, with an undo stack.
 struct TNamedDocument
 {
-    TKnownClassesScope known{
-        {&TElement_TestPage::Class(), &TElement_TestNamed::Class(), &TReferenceElement::Class()}};
+    TKnownClassesScope known{{&TElement_TestPage::Class(), &TElement_TestNamed::Class(),
+                              &TReferenceElement::Class(), &TElement_TestValue::Class(),
+                              &TElement_TestHidden::Class(), &TElement_TestPrivate::Class()}};
     TElementMessages messages;
     TUndoRedo undo;
     std::unique_ptr<TScheme> scheme;
@@ -133,6 +190,11 @@ struct TNamedDocument
             page.InsertNewElement(TElement_TestNamed::Class(), nullptr));
         named->Name().EditValue(name);
         return *named;
+    }
+    // A new element of class typed into page, named as the naming settings say.
+    template<class T> T& Insert(TElement_TestPage& page)
+    {
+        return *static_cast<T*>(page.InsertNewElement(T::Class(), nullptr));
     }
     TReferenceElement& AddReference(TElement_TestPage& page, const QString& text)
     {
