@@ -38,9 +38,10 @@ TEST(CheckBoxField, WritesItsValueOnlyWhenItDiffersFromTheDefault)
         else
             EXPECT_FALSE(saved.contains(u"Check")) << saved.toStdString();
         // In snapshots the part has a knot of its own with "Value".
-        if (c.written)
+        if (c.written) {
             EXPECT_TRUE(s.Saved(TFilerMode::Snapshot)
                             .contains(QStringLiteral("<Check ID=\"%1\" Value=").arg(box.ID())));
+        }
     }
 }
 

@@ -186,8 +186,9 @@ TEST(SimpleTextFields, ListTheirProposalsAndPreselectTheMatch)
         const TDropDownList* list = c.field->DropDownList();
         ASSERT_NE(list, nullptr);
         const QStringList captions = Captions(*list);
-        if (c.count >= 0)
+        if (c.count >= 0) {
             EXPECT_EQ(captions.size(), c.count);
+        }
         EXPECT_EQ(captions.mid(0, c.firstEntries.size()), c.firstEntries);
         ASSERT_NE(list->Selected(), nullptr);
         EXPECT_EQ(list->Selected()->Caption(), c.preselected);
@@ -215,8 +216,9 @@ TEST(SimpleTextFields, ANewFontNameFieldOpensItsListWhenFocused)
         field.FocusFirst();
         ASSERT_TRUE(field.IsFocused());
         EXPECT_EQ(s.sheet->DropDown() != nullptr, setting);
-        if (setting)
+        if (setting) {
             EXPECT_EQ(s.sheet->DropDown(), field.DropDownList());
+        }
     }
 }
 

@@ -974,9 +974,10 @@ TEST(Rows, GeometryOfALongTextAgreesWithAWalkOverItsRows)
             ASSERT_EQ(paragraph->Top(), y);
             ASSERT_EQ(textor.PositionToIndex(paragraph->StartPosition()).paragraph, index);
             ASSERT_EQ(textor.IndexToPosition(TTextIndex{index, 0})->paragraph, paragraph);
-            if (paragraph->Prev())
+            if (paragraph->Prev()) {
                 ASSERT_TRUE(
                     PositionBefore(paragraph->Prev()->EndPosition(), paragraph->StartPosition()));
+            }
             for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow()) {
                 ASSERT_EQ(RowTop(*row), y);
                 ASSERT_EQ(textor.RowAt(y, TRowClamp::Off), row);
@@ -1059,10 +1060,12 @@ TEST(Rows, EditInALongParagraphKeepsTheRowsAroundIt)
                 const TRow* last = paragraph->LastRow();
                 c.edit(textor, offset);
                 const std::string incremental = LayoutPicture(textor);
-                if (offset >= 200 && std::string(c.name) != "two edits before the layout")
+                if (offset >= 200 && std::string(c.name) != "two edits before the layout") {
                     EXPECT_EQ(paragraph->FirstRow(), first);
-                if (offset <= 57 && std::string(c.name) == "typing a letter")
+                }
+                if (offset <= 57 && std::string(c.name) == "typing a letter") {
                     EXPECT_EQ(paragraph->LastRow(), last);
+                }
                 textor.InvalidateLayout();
                 ASSERT_EQ(incremental, LayoutPicture(textor));
             }

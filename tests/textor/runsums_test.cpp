@@ -25,10 +25,11 @@ void ExpectMeasuresLikeTextWidth(const TRunSums& sums, const QString& text)
             const std::optional<int> width = sums.Width(text, index, count);
             ASSERT_EQ(width.has_value(), fresh.Width(text, index, count).has_value())
                 << index << "+" << count;
-            if (width)
+            if (width) {
                 ASSERT_EQ(*width,
                           sums.Attributes()->TextWidth(QStringView(text).sliced(index, count)))
                     << index << "+" << count;
+            }
         }
     }
 }

@@ -65,8 +65,11 @@ int RunTesselTool(const QStringList& arguments)
 
 bool WriteStandardOutput(QByteArrayView bytes)
 {
-    return std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) &&
-           std::fflush(stdout) == 0;
+    // An empty view may have no data at all, which fwrite must not be given.
+    if (!bytes.isEmpty() &&
+        std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+        return false;
+    return std::fflush(stdout) == 0;
 }
 
 void WriteStandardError(const QString& text)
