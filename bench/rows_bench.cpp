@@ -297,9 +297,11 @@ std::vector<QPoint> RandomPoints(const TTextor& textor)
     return points;
 }
 
+// Hit tests at N paragraphs: a search over the paragraphs' heights and a walk
+// over one row, so the cost should grow with log N at most.
 void BM_PositionAt(benchmark::State& state)
 {
-    const TBenchTextor& textor = TextOf(kLayoutParagraphs);
+    const TBenchTextor& textor = TextOf(int(state.range(0)));
     const std::vector<QPoint> points = RandomPoints(textor);
     size_t next = 0;
     for (auto _ : state) {
@@ -310,11 +312,15 @@ void BM_PositionAt(benchmark::State& state)
     state.counters["calls/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PositionAt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PositionAt)
+    ->Arg(1000)
+    ->Arg(kLayoutParagraphs)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RowAt(benchmark::State& state)
 {
-    const TBenchTextor& textor = TextOf(kLayoutParagraphs);
+    const TBenchTextor& textor = TextOf(int(state.range(0)));
     const std::vector<QPoint> points = RandomPoints(textor);
     size_t next = 0;
     for (auto _ : state) {
@@ -325,7 +331,7 @@ void BM_RowAt(benchmark::State& state)
     state.counters["calls/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RowAt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowAt)->Arg(1000)->Arg(kLayoutParagraphs)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -116,7 +116,7 @@ int TParagraphHeights::Top(const TParagraph& paragraph) const
     return top;
 }
 
-TParagraph* TParagraphHeights::At(int y) const
+TParagraph* TParagraphHeights::At(int y, int* top) const
 {
     if (y < 0 || y >= m_total)
         return nullptr;
@@ -127,8 +127,11 @@ TParagraph* TParagraphHeights::At(int y) const
     // at pos or after it.
     for (size_t b = size_t(pos); b < m_blocks.size(); ++b) {
         for (const TBlock::TEntry& entry : m_blocks[b]->entries) {
-            if (rest < entry.height)
+            if (rest < entry.height) {
+                if (top)
+                    *top = y - rest;
                 return entry.paragraph;
+            }
             rest -= entry.height;
         }
     }

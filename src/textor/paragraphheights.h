@@ -49,7 +49,8 @@ public:
     int Top(const TParagraph& paragraph) const;
     int Total() const { return m_total; }
     // The paragraph whose top <= y < top + height; nullptr outside the text.
-    TParagraph* At(int y) const;
+    // top, when given, learns that paragraph's top.
+    TParagraph* At(int y, int* top = nullptr) const;
     // Whether a comes before b in the text.
     bool IsBefore(const TParagraph& a, const TParagraph& b) const;
     // How many paragraphs come before paragraph, and the paragraph with that

@@ -318,10 +318,7 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
                 next = new TWrappedParagraphLastRow(previous, start);
             else
                 next = new TWrappedParagraphInnerRow(previous, start, end);
-            if (auto* first = dynamic_cast<TWrappedParagraphFirstRow*>(previous))
-                first->SetNextRow(next);
-            else
-                static_cast<TWrappedParagraphInnerRow*>(previous)->SetNextRow(next);
+            previous->SetNextRow(next);
             row = next;
         }
         row->SetMetrics(descent, y, y + ascent + descent, rowContentWidth);
@@ -463,10 +460,7 @@ bool TParagraph::JoinOldRows(const TRunEdit& edit, const TPositionOrder& order,
     TRow* newRow = m_lastRow;
     TRow* next = oldRows[meet]->NextRow();
     const int dy = newRow->LocalBottom() - oldRows[meet]->LocalBottom();
-    if (auto* first = dynamic_cast<TWrappedParagraphFirstRow*>(newRow))
-        first->SetNextRow(next);
-    else
-        static_cast<TWrappedParagraphInnerRow*>(newRow)->SetNextRow(next);
+    newRow->SetNextRow(next);
     static_cast<TWrappedParagraphFollowRow*>(next)->SetPreviousRow(newRow);
     for (TRow* row = next; row; row = row->NextRow()) {
         row->MoveWithinParagraph(dy);
@@ -519,8 +513,10 @@ int TParagraph::MeasureContentWidth() const
     const TParagraphAttributesRef pa = EffectiveParagraphAttributes();
     const TTextAttributesRef ma = EffectiveMarkAttributes();
     const int rightIndent = RightIndent(pa.get(), ma.get());
+    const int width = m_textor->AvailableWidth();
     int widest = 0;
     for (const TRow* row = m_firstRow; row; row = row->NextRow())
-        widest = std::max(widest, rightIndent + m_textor->RowLeft(*row) + row->Width());
+        widest = std::max(widest,
+                          rightIndent + RowLeftIn(*row, pa.get(), ma.get(), width) + row->Width());
     return widest;
 }

@@ -1,9 +1,11 @@
 #include "textor/rows.h"
 
 #include "platform/pointer.h"
+#include "render/textmeasurer.h"
 #include "textor/rows_p.h"
 
 #include <cstdlib>
+#include <optional>
 
 // Rows and the measuring of portions, which the wrapping of paragraphs
 // (paragraphlayout.cpp) and the geometry and painting of the textor
@@ -18,6 +20,62 @@ bool IsDragging(const TDragPoints& drag)
     const int threshold = StartDragDistance();
     return std::abs(drag.current->x() - drag.press->x()) > threshold ||
            std::abs(drag.current->y() - drag.press->y()) > threshold;
+}
+
+// Where a hit test of a text run ends: the units that fit and their width,
+// and the width with one unit more unless all fit.
+struct TRunHit
+{
+    int fitting = 0;
+    int fittingWidth = 0;
+    int overflowWidth = 0;
+    bool allFit = false;
+};
+
+// The hit test of chars by the segments it is measured in, for attributes
+// that measure by segments: the segments' advances are added up from the
+// run's start until one passes available, a lookup each, and only inside
+// that segment are prefixes measured. Without such attributes, nothing.
+std::optional<TRunHit> HitTestBySegments(const TTextAttributes& attributes, QStringView chars,
+                                         int available)
+{
+    TRunHit hit;
+    qint64 sum = 0;
+    for (qsizetype start = 0; start < chars.size();) {
+        const qsizetype end = TTextMeasurer::SegmentEnd(chars, start);
+        const qint64 advance = attributes.SegmentAdvance(chars.sliced(start, end - start));
+        if (advance < 0)
+            return std::nullopt;
+        const int width = TTextMeasurer::ToPixels(sum + advance);
+        if (width > available) {
+            // A prefix of a segment is one segment of its own: the widths
+            // inside are searched, assuming only that they grow with it.
+            int lo = int(start);
+            int hi = int(end);
+            int hiWidth = width;
+            while (hi - lo > 1) {
+                const int middle = lo + (hi - lo) / 2;
+                const int middleWidth = TTextMeasurer::ToPixels(
+                    sum + attributes.SegmentAdvance(chars.sliced(start, middle - start)));
+                if (middleWidth <= available) {
+                    lo = middle;
+                    hit.fittingWidth = middleWidth;
+                } else {
+                    hi = middle;
+                    hiWidth = middleWidth;
+                }
+            }
+            hit.fitting = lo;
+            hit.overflowWidth = hiWidth;
+            return hit;
+        }
+        sum += advance;
+        hit.fitting = int(end);
+        hit.fittingWidth = width;
+        start = end;
+    }
+    hit.allFit = true;
+    return hit;
 }
 
 } // namespace
@@ -89,18 +147,24 @@ int HitTestPortion(const TPortion& portion, int& x, int targetX, TRounding round
     case TPortionKind::Text: {
         const TTextAttributesRef attributes = EffectiveAttributes(portion);
         const QString& text = static_cast<const TTextPortion&>(portion).Text();
-        double unitWidth = 0;
-        TRunFit run(attributes.get(), text, index, count, targetX - x, unitWidth);
-        run.Settle();
-        if (run.AllFit()) {
-            x += run.LoWidth();
+        const int target = targetX - x;
+        std::optional<TRunHit> hit;
+        if (attributes)
+            hit = HitTestBySegments(*attributes, QStringView(text).sliced(index, count), target);
+        if (!hit) {
+            double unitWidth = 0;
+            TRunFit run(attributes.get(), text, index, count, target, unitWidth);
+            run.Settle();
+            hit = TRunHit{run.Lo(), run.LoWidth(), run.HiWidth(), run.AllFit()};
+        }
+        if (hit->allFit) {
+            x += hit->fittingWidth;
             return -1;
         }
-        const int target = targetX - x;
         if (rounding == TRounding::On &&
-            target > run.LoWidth() + (run.HiWidth() - run.LoWidth()) / 2)
-            return index + run.Lo() + 1;
-        return index + run.Lo();
+            target > hit->fittingWidth + (hit->overflowWidth - hit->fittingWidth) / 2)
+            return index + hit->fitting + 1;
+        return index + hit->fitting;
     }
     case TPortionKind::Tabs: {
         const TTextAttributesRef attributes = EffectiveAttributes(portion);

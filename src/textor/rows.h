@@ -25,6 +25,8 @@ public:
 
     virtual TRow* NextRow() const { return nullptr; }
     virtual TRow* PreviousRow() const { return nullptr; }
+    // Links the row that follows; only rows that have a next one keep it.
+    virtual void SetNextRow(TRow*) {}
     virtual TParagraph* Paragraph() const = 0;
     virtual TTextPosition StartPosition() const;
     virtual TTextPosition EndPosition() const;
@@ -92,7 +94,7 @@ public:
     TRow* NextRow() const override { return m_next; }
     TParagraph* Paragraph() const override { return m_end.paragraph; }
     TTextPosition EndPosition() const override { return m_end; }
-    void SetNextRow(TRow* next) { m_next = next; }
+    void SetNextRow(TRow* next) override { m_next = next; }
     void MovePositions(const TPortion* portion, int from, int delta) override
     {
         MovePosition(m_end, portion, from, delta);
@@ -135,7 +137,7 @@ public:
     }
     TRow* NextRow() const override { return m_next; }
     TTextPosition EndPosition() const override { return m_end; }
-    void SetNextRow(TRow* next) { m_next = next; }
+    void SetNextRow(TRow* next) override { m_next = next; }
     void MovePositions(const TPortion* portion, int from, int delta) override
     {
         TWrappedParagraphFollowRow::MovePositions(portion, from, delta);

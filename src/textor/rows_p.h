@@ -53,7 +53,8 @@ public:
     TRunFit(const TTextAttributes* attributes, const QString& text, int index, int count,
             int available, double& unitWidth, const TRunSums* sums = nullptr)
         : m_attributes(attributes), m_text(text), m_index(index), m_count(count),
-          m_available(available), m_unitWidth(unitWidth), m_sums(sums)
+          m_available(available), m_unitWidth(unitWidth), m_sums(sums),
+          m_segment(sums ? sums->SegmentStartingAt(index) : -1)
     {
         if (m_unitWidth <= 0) {
             // Running text is mostly narrower than a third of the line height
@@ -77,8 +78,8 @@ public:
     // The width of the first count units.
     int Width(int count) const
     {
-        if (m_sums && count > 0) {
-            if (const std::optional<int> width = m_sums->Width(m_text, m_index, count))
+        if (m_segment >= 0 && count > 0) {
+            if (const std::optional<int> width = m_sums->WidthFrom(m_text, m_segment, count))
                 return *width;
         }
         return TextRunWidth(m_attributes, m_text, m_index, count);
@@ -143,6 +144,8 @@ private:
     int m_available;
     double& m_unitWidth;
     const TRunSums* m_sums;
+    // The segment of the sums that starts at index, or -1.
+    int m_segment;
     int m_lo = 0;
     int m_loWidth = 0;
     int m_hi = -1;
@@ -187,4 +190,20 @@ inline int RightIndent(const TParagraphAttributes* pa, const TTextAttributes* ma
 inline int FirstIndent(const TParagraphAttributes* pa)
 {
     return pa ? pa->FirstIndentOf() : 0;
+}
+
+// The left edge of a row in the text area, for a paragraph with attributes pa
+// and mark attributes ma laid out in width.
+inline int RowLeftIn(const TRow& row, const TParagraphAttributes* pa, const TTextAttributes* ma,
+                     int width)
+{
+    const TParagraphAlignment alignment = AlignmentOf(pa);
+    if (alignment == paRight)
+        return width - RightIndent(pa, ma) - row.Width();
+    int left = LeftIndent(pa, ma);
+    if (alignment == paCenter)
+        left += (width - (LeftIndent(pa, ma) + RightIndent(pa, ma) + row.Width())) / 2;
+    if (&row == row.Paragraph()->FirstRow())
+        left += FirstIndent(pa);
+    return left;
 }

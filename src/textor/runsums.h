@@ -27,6 +27,11 @@ public:
     // The width of [index, index + count) of text, unless index lies inside a
     // segment.
     std::optional<int> Width(const QString& text, int index, int count) const;
+    // The same in two steps, for many stretches from one index: the segment
+    // that starts at index (-1 when index lies inside one), then the width of
+    // count units from that segment's start.
+    int SegmentStartingAt(int index) const;
+    std::optional<int> WidthFrom(const QString& text, int segment, int count) const;
     // text is the run after removed units at index gave way to inserted ones.
     void Update(const QString& text, int index, int removed, int inserted);
 

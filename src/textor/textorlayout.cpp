@@ -165,20 +165,9 @@ int TTextor::ContentWidth() const
 int TTextor::RowLeft(const TRow& row) const
 {
     const TParagraph* paragraph = row.Paragraph();
-    const TParagraphAttributesRef paRef = paragraph->EffectiveParagraphAttributes();
-    const TTextAttributesRef maRef = paragraph->EffectiveMarkAttributes();
-    const TParagraphAttributes* pa = paRef.get();
-    const TTextAttributes* ma = maRef.get();
-    const int width = AvailableWidth();
-    const TParagraphAlignment alignment = AlignmentOf(pa);
-    if (alignment == paRight)
-        return width - RightIndent(pa, ma) - row.Width();
-    int left = LeftIndent(pa, ma);
-    if (alignment == paCenter)
-        left += (width - (LeftIndent(pa, ma) + RightIndent(pa, ma) + row.Width())) / 2;
-    if (&row == paragraph->FirstRow())
-        left += FirstIndent(pa);
-    return left;
+    const TParagraphAttributesRef pa = paragraph->EffectiveParagraphAttributes();
+    const TTextAttributesRef ma = paragraph->EffectiveMarkAttributes();
+    return RowLeftIn(row, pa.get(), ma.get(), AvailableWidth());
 }
 
 QRect TTextor::RowRect(const TRow& row) const
@@ -198,10 +187,11 @@ TRow* TTextor::RowAt(int y, TRowClamp clamp) const
         return clamp == TRowClamp::On ? first : nullptr;
     if (y >= ContentHeight())
         return clamp == TRowClamp::On ? last : nullptr;
-    TParagraph* paragraph = m_heights.At(y);
+    int top = 0;
+    TParagraph* paragraph = m_heights.At(y, &top);
     if (!paragraph)
         return nullptr;
-    const int local = y - paragraph->Top();
+    const int local = y - top;
     for (TRow* row = paragraph->FirstRow(); row; row = row->NextRow()) {
         if (local < row->LocalBottom())
             return row;

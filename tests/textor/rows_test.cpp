@@ -268,17 +268,18 @@ TEST(Rows, WrapsParagraphsIntoRows)
 // A long paragraph in one run, wrapped without measuring every unit, ends its
 // rows exactly where a plain unit-by-unit wrap would, and clicks find the
 // units under them; widths vary a lot from stretch to stretch, and some words
-// are longer than a row.
-TEST(Rows, LongRunWrapsAsAUnitByUnitWrapWould)
+// are longer than a row. A real font is measured by its words' advances, which
+// wrapping and hit tests add up instead of measuring prefixes.
+class LongRun : public testing::TestWithParam<const char*>
 {
-    class TProportionalTextor final : public TRowsTextor
-    {
-    public:
-        TTextAttributesRef DefaultTextAttributes() const override
-        {
-            return TProportionalAttributes::Make();
-        }
-    };
+};
+
+TEST_P(LongRun, WrapsAsAUnitByUnitWrapWould)
+{
+    const TTextAttributesRef attributes =
+        std::string(GetParam()) == "proportional"
+            ? TTextAttributesRef(TProportionalAttributes::Make())
+            : TTextAttributesRef(TRichTextAttributes::Make(QStringLiteral("Liberation Serif"), 11));
     std::mt19937 random(3);
     QString text;
     while (text.size() < 1200) {
@@ -291,9 +292,8 @@ TEST(Rows, LongRunWrapsAsAUnitByUnitWrapWould)
             text += units[int(random() % units.size())];
         text += random() % 5 == 0 ? QStringLiteral("  ") : QStringLiteral(" ");
     }
-    const TProportionalAttributes measure;
     auto width = [&](int start, int count) {
-        return measure.TextWidth(QStringView(text).mid(start, count));
+        return attributes->TextWidth(QStringView(text).mid(start, count));
     };
 
     // Many row widths, so that the rows end at every kind of place: at wide
@@ -301,7 +301,8 @@ TEST(Rows, LongRunWrapsAsAUnitByUnitWrapWould)
     for (int rowWidth = 4; rowWidth < 640; rowWidth += 5) {
         SCOPED_TRACE(rowWidth);
         const bool clicks = rowWidth % 100 == 4;
-        TProportionalTextor textor;
+        TRowsTextor textor;
+        textor.attributes = attributes;
         textor.width = rowWidth;
         textor.SetText(text);
         TParagraph* paragraph = textor.FirstParagraph();
@@ -351,6 +352,10 @@ TEST(Rows, LongRunWrapsAsAUnitByUnitWrapWould)
         EXPECT_EQ(rows, expected);
     }
 }
+INSTANTIATE_TEST_SUITE_P(Rows, LongRun, testing::Values("proportional", "font"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST(Rows, RowClassesLinkTheRowsOfAWrappedParagraph)
 {
