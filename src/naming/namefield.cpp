@@ -1,9 +1,12 @@
 #include "naming/namefield.h"
 
 #include "elements/schemefiler.h"
+#include "elements/sheet.h"
+#include "elements/sheetelement.h"
 #include "foundation/localization.h"
 #include "naming/namespace.h"
 #include "naming/namingpalette.h"
+#include "render/sheetcanvas.h"
 
 namespace {
 
@@ -13,7 +16,10 @@ enum : int {
     kCaseHint = 2722,
     kDuplicateName = 2726,
     kReservedName = 2727,
+    kReferenceCount = 2731,
 };
+
+constexpr QSize kSignSizeWithoutCanvas(16, 16);
 
 } // namespace
 
@@ -92,6 +98,40 @@ void TNameFieldNamespaceItem::RemoveReference(TReference* reference)
     m_field.ReferencesChanged();
 }
 
+// --- TReferenceSignElement --------------------------------------------------------------------
+
+TESSEL_ABSTRACT_ELEMENT_CLASS(TReferenceSignElement, TVisualElement)
+
+TReferenceSignElement::TReferenceSignElement(TNameField& field)
+    : TVisualElement(nullptr), m_field(field)
+{
+}
+
+void TReferenceSignElement::Reposition()
+{
+    QSize size = kSignSizeWithoutCanvas;
+    if (TSheet* sheet = m_field.Sheet(); sheet && sheet->Canvas())
+        size = sheet->Canvas()->PieceSize(steReferenceSign);
+    const QPoint at = m_field.OffsetInSheetElement();
+    // Left of the field, reaching 3 pixels into it, and one pixel below it.
+    const int left = at.x() + 3 - size.width();
+    const int top = at.y() + m_field.Height() + 1 - size.height();
+    SetBounds(left, top, Descent(), size.height(), size.width());
+}
+
+void TReferenceSignElement::GetHint(QString& text) const
+{
+    TVisualElement::GetHint(text);
+    if (!text.isEmpty())
+        text += u'\n';
+    text += FormatString(kReferenceCount, {QString::number(m_field.ActiveReferenceCount())});
+}
+
+void TReferenceSignElement::PaintBackground(TSheetCanvas& canvas, TPaintFlags)
+{
+    canvas.DrawThemeImage(steReferenceSign, QPoint(0, 0));
+}
+
 // --- TNameField ------------------------------------------------------------------------------
 
 TESSEL_CONCRETE_ELEMENT_CLASS(TNameField, TTextorElement)
@@ -105,6 +145,7 @@ TNameField::TNameField(TScheme* scheme) : TTextorElement(scheme)
 TNameField::~TNameField()
 {
     m_closing = true;
+    m_referenceSign.reset();
     SetNamespace(nullptr);
 }
 
@@ -294,4 +335,58 @@ void TNameField::GetPaletteItemState(const TPaletteItem& item, TPaletteItemState
     TTextorElement::GetPaletteItemState(item, state);
     if (&item == NamingPaletteItems().autoname)
         state.enabled = CanAutoname();
+}
+
+void TNameField::ReferencesChanged()
+{
+    RefreshReferenceSign();
+}
+
+void TNameField::RefreshReferenceSign()
+{
+    const bool wanted =
+        !m_closing && !IsDestroying() && Sheet() && IsVisible() && ActiveReferenceCount() > 0;
+    if (!wanted) {
+        m_referenceSign.reset();
+        return;
+    }
+    if (!m_referenceSign) {
+        m_referenceSign = std::make_unique<TReferenceSignElement>(*this);
+        m_referenceSign->SetVisualParent(&Sheet()->SheetElement());
+    }
+    m_referenceSign->Reposition();
+    m_referenceSign->Invalidate();
+}
+
+void TNameField::VisibleChanged()
+{
+    TTextorElement::VisibleChanged();
+    RefreshReferenceSign();
+}
+
+void TNameField::BoundsChanged(const QRect& oldRect, int oldDescent)
+{
+    TTextorElement::BoundsChanged(oldRect, oldDescent);
+    if (m_referenceSign)
+        m_referenceSign->Reposition();
+}
+
+void TNameField::AbsolutePositionChanged()
+{
+    TTextorElement::AbsolutePositionChanged();
+    if (m_referenceSign)
+        m_referenceSign->Reposition();
+}
+
+void TNameField::LeavingSheet()
+{
+    TTextorElement::LeavingSheet();
+    // The sheet element is not below the field, so the sign must be taken off.
+    m_referenceSign.reset();
+}
+
+void TNameField::Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged)
+{
+    TTextorElement::Rearrange(force, changed, widthChanged, heightChanged);
+    RefreshReferenceSign();
 }

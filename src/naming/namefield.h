@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class TNameField;
 
 // What a name field does with its name.
@@ -46,6 +48,27 @@ private:
     TNameField& m_field;
 };
 
+// The sign that floats on the sheet element at the bottom left of a name field
+// whose name is in use; its hint tells how many references use it. The field
+// owns it (as the messages sign is owned) and keeps it in place; it is not
+// stored.
+class TReferenceSignElement final : public TVisualElement
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TReferenceSignElement(TNameField& field);
+
+    TNameField& Field() const { return m_field; }
+    // Takes its place beside the field again.
+    void Reposition();
+
+    void GetHint(QString& text) const override;
+    void PaintBackground(TSheetCanvas& canvas, TPaintFlags flags) override;
+
+private:
+    TNameField& m_field;
+};
+
 // A one-line text that is a name: while it has a namespace, is registered
 // (noNameRegistered) and holds text, its item stands in the namespace, and
 // every change of the text, the element id or the enabled state is announced
@@ -66,6 +89,8 @@ public:
     void SetNameOptions(TNameOptions options);
     // The number of references that use the name.
     int ActiveReferenceCount() const;
+    // Shown while the name is used, the field is shown and on a sheet.
+    TReferenceSignElement* ReferenceSign() const { return m_referenceSign.get(); }
 
     // --- the virtual protocol of name fields ----------------------------------------
     virtual void ProposedName(QString& name) const { name.clear(); }
@@ -84,8 +109,8 @@ public:
     virtual void ItemRemoved() {}
     // Announces 103 for the item, so that connections decide again.
     virtual void VisibilityChanged();
-    // The item's references changed.
-    virtual void ReferencesChanged() {}
+    // The item's references changed: the reference sign shows the count.
+    virtual void ReferencesChanged();
 
     // Announces 106 for the item: its enabled state changed.
     void EnabledChanged();
@@ -96,6 +121,11 @@ public:
     void LoadFrom(TSchemeLoader& loader, TKnot& knot) override;
     void GetHint(QString& text) const override;
     void DisabledChanged() override;
+    void VisibleChanged() override;
+    void BoundsChanged(const QRect& oldRect, int oldDescent) override;
+    void AbsolutePositionChanged() override;
+    void LeavingSheet() override;
+    void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
     bool FrameThemeElement(TSheetThemeElement& element) const override;
     void CollectPaletteItems(std::vector<TPaletteItem*>& items) override;
     void GetPaletteItemState(const TPaletteItem& item, TPaletteItemState& state) const override;
@@ -109,9 +139,12 @@ protected:
 private:
     void Attach();
     void SetNamespace(TNamespace* nameSpace);
+    // Makes, places or frees the reference sign as the uses and the sheet ask.
+    void RefreshReferenceSign();
 
     TNamespace* m_namespace = nullptr;
     TOwnItemPtr<TNameFieldNamespaceItem> m_item;
+    std::unique_ptr<TReferenceSignElement> m_referenceSign;
     int m_imageIndex = -1;
     TNameOptions m_nameOptions = noNameRegistered | noNameUnique;
     bool m_closing = false;

@@ -102,9 +102,10 @@ void TFindNamePaletteItem::ExecuteOn(TVisualElement& element, const QString&)
     }
     const TSheetUpdate update(sheet);
     visual->RevealInAncestors();
+    // Focusing changes the selection, so the target is selected after it.
+    focus->SetFocus(QString(), QPoint());
     sheet->ClearSelection();
     sheet->Select(visual);
-    focus->SetFocus(QString(), QPoint());
 }
 
 const TNamingPaletteItems& NamingPaletteItems()

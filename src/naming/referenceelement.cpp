@@ -1,9 +1,11 @@
 #include "naming/referenceelement.h"
 
+#include "elements/paletteitems.h"
 #include "elements/schemefiler.h"
 #include "foundation/localization.h"
 #include "foundation/undoredo.h"
 #include "markup/knot.h"
+#include "naming/namespaceconnection.h"
 #include "naming/namespaceitem.h"
 #include "naming/namingpalette.h"
 
@@ -32,6 +34,81 @@ public:
         SetEnabled(item.IsEnabled());
     }
     QString key;
+};
+
+constexpr int kCreateCaption = 2734;
+constexpr int kCreateHereCaption = 2735;
+
+// The two entries that create the element to refer to.
+class TCreateDropDownItem final : public TDropDownItem
+{
+public:
+    TCreateDropDownItem(TDropDownList* list, bool here)
+        : TDropDownItem(list, -1, LoadString(here ? kCreateHereCaption : kCreateCaption), QString(),
+                        nullptr),
+          here(here)
+    {
+    }
+    bool here;
+};
+
+// Places items by where their elements stand in their documents. Each
+// document's order is taken once, by one walk, the first time it is asked.
+class TDocumentOrder
+{
+public:
+    int PositionOf(const TElement* element)
+    {
+        if (!element)
+            return -1;
+        const TNode* root = element;
+        while (root->Parent())
+            root = root->Parent();
+        auto walked = m_walked.find(root);
+        if (walked == m_walked.end()) {
+            walked = m_walked.insert(root, true);
+            const_cast<TNode*>(root)->ForEach(
+                [this](TNode* node) { m_positions.insert(node, int(m_positions.size())); });
+        }
+        return m_positions.value(element, -1);
+    }
+
+    // The order of the list of names: items flagged 2 last; own items and
+    // items of free connections by the place of their holder or connection;
+    // items of connections that are parts of other elements after those; two
+    // items of one connection as the items they cover.
+    bool Before(TNamespaceItem* a, TNamespaceItem* b)
+    {
+        const bool lastA = a->Flags() & 2;
+        const bool lastB = b->Flags() & 2;
+        if (lastA != lastB)
+            return lastB;
+        return Compare(a, b) < 0;
+    }
+
+private:
+    int Compare(TNamespaceItem* a, TNamespaceItem* b)
+    {
+        const auto placeOf = [this](TNamespaceItem* item) {
+            if (auto* cover = dynamic_cast<TNamespaceCoverItem*>(item)) {
+                const TNamespaceConnection* connection = cover->Connection();
+                return std::pair(connection->IsPart() ? 1 : 0, PositionOf(connection));
+            }
+            return std::pair(0, PositionOf(item->Holder()));
+        };
+        const auto placeA = placeOf(a);
+        const auto placeB = placeOf(b);
+        if (placeA != placeB)
+            return placeA < placeB ? -1 : 1;
+        auto* coverA = dynamic_cast<TNamespaceCoverItem*>(a);
+        auto* coverB = dynamic_cast<TNamespaceCoverItem*>(b);
+        if (coverA && coverB && coverA->Connection() == coverB->Connection())
+            return Compare(coverA->Covered(), coverB->Covered());
+        return 0;
+    }
+
+    QHash<const TNode*, bool> m_walked;
+    QHash<const TNode*, int> m_positions;
 };
 
 } // namespace
@@ -385,18 +462,36 @@ void TCustomReferenceElement::GetPaletteItemState(const TPaletteItem& item,
 
 // --- the list of names ------------------------------------------------------------------
 
+TTextorElement* TCustomReferenceElement::CreationContainer() const
+{
+    // The text the reference stands in, else the one the namespace belongs to.
+    for (TNode* at = Parent(); at; at = at->Parent())
+        if (auto* text = dynamic_cast<TTextorElement*>(at); text && text->IsContentMode())
+            return text;
+    if (m_namespace)
+        for (TNode* at = m_namespace->Parent(); at; at = at->Parent())
+            if (auto* text = dynamic_cast<TTextorElement*>(at); text && text->IsContentMode())
+                return text;
+    return nullptr;
+}
+
 TDropDownItem* TCustomReferenceElement::FillDropDown(TDropDownItem& root)
 {
     TDropDownItem* selected = nullptr;
     if (!m_namespace)
         return TTextorElement::FillDropDown(root);
+    TDropDownList* list = root.List();
+    if (dynamic_cast<TElementPaletteItem*>(m_createItem) && CreationContainer())
+        list->AddEntry(nullptr, std::make_unique<TCreateDropDownItem>(list, false));
+    if (dynamic_cast<TElementPaletteItem*>(m_createHereItem))
+        list->AddEntry(nullptr, std::make_unique<TCreateDropDownItem>(list, true));
     TNameList names;
     m_namespace->ListNames(names, {.includeAll = true}, Filter());
-    // Flagged items after all others; the namespace lists own items before
-    // imported ones, each in the order they were registered.
-    std::stable_partition(names.begin(), names.end(),
-                          [](const TNameListEntry& entry) { return !(entry.item->Flags() & 2); });
-    TDropDownList* list = root.List();
+    TDocumentOrder order;
+    std::stable_sort(names.begin(), names.end(),
+                     [&order](const TNameListEntry& a, const TNameListEntry& b) {
+                         return order.Before(a.item, b.item);
+                     });
     for (const TNameListEntry& entry : names) {
         if (entry.item->Flags() & nifHidden)
             continue;
@@ -406,7 +501,8 @@ TDropDownItem* TCustomReferenceElement::FillDropDown(TDropDownItem& root)
         for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
             TDropDownItem* group = nullptr;
             for (TDropDownItem* at = parent->FirstEntry(); at; at = at->NextEntry())
-                if (!dynamic_cast<TNameDropDownItem*>(at) && at->Caption() == parts[i])
+                if (!dynamic_cast<TNameDropDownItem*>(at) &&
+                    !dynamic_cast<TCreateDropDownItem*>(at) && at->Caption() == parts[i])
                     group = at;
             if (!group) {
                 group = list->AddEntry(parent == &root ? nullptr : parent, -1, parts[i]);
@@ -427,14 +523,56 @@ TDropDownItem* TCustomReferenceElement::FillDropDown(TDropDownItem& root)
 
 bool TCustomReferenceElement::ChooseItem(TDropDownItem* item)
 {
+    if (IsReadOnly())
+        return false;
+    if (auto* create = dynamic_cast<TCreateDropDownItem*>(item))
+        return create->here ? CreateHere() : CreateTarget();
     auto* named = dynamic_cast<TNameDropDownItem*>(item);
-    if (!named || !m_namespace || IsReadOnly())
+    if (!named || !m_namespace)
         return false;
     TNamespaceItem* target = m_namespace->FindByKey(named->key);
     if (!target)
         return false;
     ChooseTarget(target);
     return true;
+}
+
+bool TCustomReferenceElement::CreateTarget()
+{
+    auto* paletteItem = dynamic_cast<TElementPaletteItem*>(m_createItem);
+    TTextorElement* container = CreationContainer();
+    if (!paletteItem || !container)
+        return false;
+    // Right after the element of the container that holds this reference.
+    const TElement* holding = this;
+    while (holding->Parent() && holding->Parent() != container)
+        holding = static_cast<const TElement*>(holding->Parent());
+    std::optional<TTextPosition> after;
+    if (holding->Parent() == container)
+        if (TElementPortion* portion =
+                container->PortionOfElement(dynamic_cast<const TVisualElement*>(holding)))
+            after = TTextPosition{portion->Paragraph(), portion, 1};
+    const TElementId self = ID();
+    const TSchemeOperationGroup group(Scheme(), 0, paletteItem->CaptionText());
+    TVisualElement* made = container->InsertNewElement(paletteItem->InsertedClass(), paletteItem,
+                                                       after ? &*after : nullptr);
+    auto* reference =
+        dynamic_cast<TCustomReferenceElement*>(Scheme() ? Scheme()->FindElementByID(self) : this);
+    if (made && reference && reference->m_namespace)
+        if (TNamespaceItem* created = reference->m_namespace->FindByTarget(made))
+            reference->ChooseTarget(created);
+    return made != nullptr;
+}
+
+bool TCustomReferenceElement::CreateHere()
+{
+    auto* paletteItem = dynamic_cast<TElementPaletteItem*>(m_createHereItem);
+    if (!paletteItem)
+        return false;
+    const TSchemeOperationGroup group(Scheme(), 0, paletteItem->CaptionText());
+    if (!Text().isEmpty())
+        EditValue(QString());
+    return InsertNewElement(paletteItem->InsertedClass(), paletteItem, nullptr) != nullptr;
 }
 
 void TCustomReferenceElement::ChooseTarget(TNamespaceItem* item)

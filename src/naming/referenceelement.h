@@ -70,7 +70,11 @@ public:
     bool CanResolveByText() const;
     // The initial answer and then that of every enclosing element (message 200).
     bool Accepts(TNamespaceItem* item);
+    // The element palette items "<create>" and "<create here>" insert.
     void SetCreateItems(TPaletteItem* createItem, TPaletteItem* createHereItem);
+    // Where "<create>" puts the new element: the text the reference stands
+    // in, else the one holding the namespace; nullptr when there is none.
+    TTextorElement* CreationContainer() const;
 
     // --- the virtual protocol of references ---------------------------------------
     virtual TNamespace* FindNamespace() const;
@@ -113,6 +117,10 @@ private:
     // undoing what took the target away links the reference to it again.
     void RecordLinkForUndo(TNamespaceItem* item);
     TNamespaceItemFilter Filter();
+    // "<create>": a new element after the one holding this reference, then
+    // its name as the target; "<create here>": a new element inside this one.
+    bool CreateTarget();
+    bool CreateHere();
 
     TNamespace* m_namespace = nullptr;
     TCustomReferenceElementReference m_reference{*this};

@@ -2,12 +2,15 @@
 
 #include "elements/elementmessages.h"
 #include "elements/scheme.h"
+#include "elements/sheet.h"
+#include "elements/sheetelement.h"
 #include "foundation/undoredo.h"
 #include "markup/knot.h"
 #include "naming/namedelement.h"
 #include "naming/namefield.h"
 #include "naming/namespaceroot.h"
 #include "naming/referenceelement.h"
+#include "render/sheetsettings.h"
 #include "textor/textoreditoperation.h"
 
 #include <QStringList>
@@ -150,6 +153,8 @@ struct TNamedDocument
     TElementMessages messages;
     TUndoRedo undo;
     std::unique_ptr<TScheme> scheme;
+    TSheetSettings settings{nullptr};
+    std::unique_ptr<TSheet> sheet;
 
     explicit TNamedDocument(const QString& markup = QStringLiteral("<Doc/>"))
     {
@@ -168,8 +173,19 @@ struct TNamedDocument
     }
     ~TNamedDocument()
     {
+        if (sheet)
+            Root().SetVisualParent(nullptr);
         scheme->SetUndoRedo(nullptr);
         TTextorEditOperation::SetClock(nullptr);
+    }
+
+    // Lays the document out on a sheet.
+    void Show(int width = 800)
+    {
+        sheet = std::make_unique<TSheet>(scheme.get(), &settings);
+        sheet->SetMaxSize(QSize(width, TSheet::kUnlimited));
+        Root().SetVisualParent(&sheet->SheetElement());
+        sheet->Rearrange(true);
     }
 
     TNamespaceRoot& Root() const { return *static_cast<TNamespaceRoot*>(scheme->Root()); }

@@ -1,6 +1,9 @@
 #include "namedfixture.h"
 
+#include "elements/dropdown.h"
+#include "elements/paletteitems.h"
 #include "foundation/localization.h"
+#include "naming/namingpalette.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,116 @@ TEST(ReferenceElement, TheListOffersTheNamesNestedByTheirParts)
     doc.undo.Undo();
     EXPECT_EQ(reference.Text(), QStringLiteral("lib.z"));
     EXPECT_EQ(reference.Target()->Name(), QStringLiteral("lib.z"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReferenceElement, TheNameShowsASignWithItsUsesWhileItIsReferenced)
+{
+    TNamedDocument doc;
+    auto& names = doc.AddPage();
+    doc.AddNamed(names, QStringLiteral("Total"));
+    auto& refs = doc.AddPage();
+    doc.AddReference(refs, QStringLiteral("Total"));
+    doc.Show();
+    TNameField& field = NameOf(doc, 0);
+    ASSERT_NE(field.ReferenceSign(), nullptr);
+    TReferenceSignElement& sign = *field.ReferenceSign();
+    EXPECT_EQ(sign.VisualParent(), &doc.sheet->SheetElement());
+    const QPoint at = field.OffsetInSheetElement();
+    EXPECT_EQ(sign.Left() + sign.Width(), at.x() + 3);
+    EXPECT_EQ(sign.Top() + sign.Height(), at.y() + field.Height() + 1);
+    QString hint;
+    sign.GetHint(hint);
+    EXPECT_TRUE(hint.endsWith(QStringLiteral("Reference count: 1"))) << hint.toStdString();
+
+    doc.AddReference(refs, QStringLiteral("Total"));
+    field.ReferenceSign()->GetHint(hint);
+    EXPECT_TRUE(hint.endsWith(QStringLiteral("Reference count: 2"))) << hint.toStdString();
+    // Without uses, and off the sheet, there is no sign.
+    refs.EditValue(QString());
+    EXPECT_EQ(field.ReferenceSign(), nullptr);
+    doc.undo.Undo();
+    ASSERT_NE(field.ReferenceSign(), nullptr);
+    doc.Root().SetVisualParent(nullptr);
+    EXPECT_EQ(field.ReferenceSign(), nullptr);
+    doc.sheet.reset();
+}
+
+TEST(ReferenceElement, TheListFollowsTheDocumentOrderAndOffersToCreate)
+{
+    TNamedDocument doc;
+    auto& first = doc.AddPage();
+    auto& second = doc.AddPage();
+    doc.AddNamed(second, QStringLiteral("b"));
+    doc.AddNamed(first, QStringLiteral("a"));
+    auto& reference = doc.AddReference(second, QString());
+    TPalette palette;
+    TPaletteGroup* group = CreateGroup(palette, 0, 0);
+    auto* createItem = new TElementPaletteItem(group, TElement_TestValue::Class(), 0, -1, 0, 0, 0);
+    reference.SetCreateItems(createItem, nullptr);
+    const QString before = doc.Saved();
+
+    TDropDownList list(nullptr, &reference, nullptr);
+    reference.FillDropDown(list.Root());
+    QStringList shown;
+    for (TDropDownItem* entry = list.Root().FirstEntry(); entry; entry = entry->NextEntry())
+        shown << entry->Caption();
+    EXPECT_EQ(shown, (QStringList{"<create>", "a", "b"}));
+
+    // A new element after the named one that holds the reference, named and
+    // taken as the target, as one undoable step.
+    ASSERT_TRUE(reference.ChooseItem(list.Root().FirstEntry()));
+    const auto values = doc.All<TElement_TestValue>();
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0]->Parent(), &second);
+    ASSERT_NE(reference.Target(), nullptr);
+    EXPECT_EQ(reference.Target()->Target(), values[0]);
+    EXPECT_EQ(reference.Text(), values[0]->Name());
+    EXPECT_FALSE(reference.Text().isEmpty());
+    doc.undo.Undo();
+    EXPECT_EQ(doc.Saved(), before);
+}
+
+TEST(ReferenceElement, FindNameFocusesTheTargetOrBeeps)
+{
+    int beeps = 0;
+    SetBeepHook([&beeps] { ++beeps; });
+    TNamedDocument doc;
+    doc.AddNamed(doc.AddPage(), QStringLiteral("Total"));
+    auto& refs = doc.AddPage();
+    auto& found = doc.AddReference(refs, QStringLiteral("Total"));
+    auto& missing = doc.AddReference(refs, QStringLiteral("None"));
+    doc.Show();
+    const TNamingPaletteItems& naming = NamingPaletteItems();
+
+    const TPaletteOffer offer = CollectOfferedItems(found);
+    ASSERT_NE(std::find(offer.items.begin(), offer.items.end(), naming.findName),
+              offer.items.end());
+    EXPECT_TRUE(OfferedItemState(offer, *naming.findName).enabled);
+    RunOfferedItem(offer, *naming.findName);
+    auto* named = doc.All<TElement_TestNamed>().at(0);
+    EXPECT_TRUE(doc.sheet->IsSelected(named));
+    EXPECT_EQ(doc.sheet->Focused(), &named->Name());
+    EXPECT_EQ(beeps, 0);
+
+    const TPaletteOffer none = CollectOfferedItems(missing);
+    EXPECT_FALSE(OfferedItemState(none, *naming.findName).enabled);
+    naming.findName->ExecuteOn(missing, QString());
+    EXPECT_EQ(beeps, 1);
+    SetBeepHook({});
+}
+
+TEST(ReferenceElement, UndoRecordsKeepTheTargetsKeyAndFilesOnlyTheText)
+{
+    TNamedDocument doc;
+    doc.AddNamed(doc.AddPage(), QStringLiteral("Total"));
+    auto& reference = doc.AddReference(doc.AddPage(), QStringLiteral("Total"));
+    const QString link = QStringLiteral("Link=\"%1\"").arg(reference.Target()->Key());
+    EXPECT_TRUE(doc.Saved(TFilerMode::Snapshot).contains(link));
+    EXPECT_FALSE(doc.Saved().contains(QStringLiteral("Link=")));
 }
 
 } // namespace
