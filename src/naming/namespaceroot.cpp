@@ -22,6 +22,11 @@ TNamespaceRoot::~TNamespaceRoot()
     }
 }
 
+bool TNamespaceRoot::ShouldSavePart(const TSchemeSaver& saver, const TElement* part) const
+{
+    return part != m_namespace && TGenericRoot::ShouldSavePart(saver, part);
+}
+
 bool TNamespaceRoot::HandleMessage(TNodeMessage msg, TNotifyParam param1, TNotifyParam param2)
 {
     if (msg == emAcceptsItem) {

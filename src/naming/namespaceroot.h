@@ -15,6 +15,8 @@ public:
     ~TNamespaceRoot() override;
 
     TNamespace* GeneralNamespace() override { return m_namespace; }
+    // The namespace holds nothing to keep, in files or in undo records.
+    bool ShouldSavePart(const TSchemeSaver& saver, const TElement* part) const override;
 
 protected:
     bool HandleMessage(TNodeMessage msg, TNotifyParam param1, TNotifyParam param2) override;

@@ -5,7 +5,7 @@
 #include "foundation/localization.h"
 #include "foundation/undoredo.h"
 #include "markup/knot.h"
-#include "naming/namespaceconnection.h"
+#include "naming/nameorder.h"
 #include "naming/namespaceitem.h"
 #include "naming/namingpalette.h"
 
@@ -50,65 +50,6 @@ public:
     {
     }
     bool here;
-};
-
-// Places items by where their elements stand in their documents. Each
-// document's order is taken once, by one walk, the first time it is asked.
-class TDocumentOrder
-{
-public:
-    int PositionOf(const TElement* element)
-    {
-        if (!element)
-            return -1;
-        const TNode* root = element;
-        while (root->Parent())
-            root = root->Parent();
-        auto walked = m_walked.find(root);
-        if (walked == m_walked.end()) {
-            walked = m_walked.insert(root, true);
-            const_cast<TNode*>(root)->ForEach(
-                [this](TNode* node) { m_positions.insert(node, int(m_positions.size())); });
-        }
-        return m_positions.value(element, -1);
-    }
-
-    // The order of the list of names: items flagged 2 last; own items and
-    // items of free connections by the place of their holder or connection;
-    // items of connections that are parts of other elements after those; two
-    // items of one connection as the items they cover.
-    bool Before(TNamespaceItem* a, TNamespaceItem* b)
-    {
-        const bool lastA = a->Flags() & 2;
-        const bool lastB = b->Flags() & 2;
-        if (lastA != lastB)
-            return lastB;
-        return Compare(a, b) < 0;
-    }
-
-private:
-    int Compare(TNamespaceItem* a, TNamespaceItem* b)
-    {
-        const auto placeOf = [this](TNamespaceItem* item) {
-            if (auto* cover = dynamic_cast<TNamespaceCoverItem*>(item)) {
-                const TNamespaceConnection* connection = cover->Connection();
-                return std::pair(connection->IsPart() ? 1 : 0, PositionOf(connection));
-            }
-            return std::pair(0, PositionOf(item->Holder()));
-        };
-        const auto placeA = placeOf(a);
-        const auto placeB = placeOf(b);
-        if (placeA != placeB)
-            return placeA < placeB ? -1 : 1;
-        auto* coverA = dynamic_cast<TNamespaceCoverItem*>(a);
-        auto* coverB = dynamic_cast<TNamespaceCoverItem*>(b);
-        if (coverA && coverB && coverA->Connection() == coverB->Connection())
-            return Compare(coverA->Covered(), coverB->Covered());
-        return 0;
-    }
-
-    QHash<const TNode*, bool> m_walked;
-    QHash<const TNode*, int> m_positions;
 };
 
 } // namespace
@@ -487,7 +428,7 @@ TDropDownItem* TCustomReferenceElement::FillDropDown(TDropDownItem& root)
         list->AddEntry(nullptr, std::make_unique<TCreateDropDownItem>(list, true));
     TNameList names;
     m_namespace->ListNames(names, {.includeAll = true}, Filter());
-    TDocumentOrder order;
+    TNameOrder order;
     std::stable_sort(names.begin(), names.end(),
                      [&order](const TNameListEntry& a, const TNameListEntry& b) {
                          return order.Before(a.item, b.item);

@@ -6,6 +6,7 @@
 #include "elements/sheetelement.h"
 #include "foundation/undoredo.h"
 #include "markup/knot.h"
+#include "naming/checknamesbox.h"
 #include "naming/namedelement.h"
 #include "naming/namefield.h"
 #include "naming/namespaceroot.h"
@@ -133,6 +134,7 @@ public:
         classes.push_back(&TElement_TestValue::Class());
         classes.push_back(&TElement_TestHidden::Class());
         classes.push_back(&TElement_TestPrivate::Class());
+        classes.push_back(&TCheckNamesBox::Class());
     }
 };
 
@@ -149,14 +151,16 @@ struct TNamedDocument
 {
     TKnownClassesScope known{{&TElement_TestPage::Class(), &TElement_TestNamed::Class(),
                               &TReferenceElement::Class(), &TElement_TestValue::Class(),
-                              &TElement_TestHidden::Class(), &TElement_TestPrivate::Class()}};
+                              &TElement_TestHidden::Class(), &TElement_TestPrivate::Class(),
+                              &TCheckNamesBox::Class()}};
     TElementMessages messages;
     TUndoRedo undo;
     std::unique_ptr<TScheme> scheme;
     TSheetSettings settings{nullptr};
     std::unique_ptr<TSheet> sheet;
 
-    explicit TNamedDocument(const QString& markup = QStringLiteral("<Doc/>"))
+    explicit TNamedDocument(const QString& markup = QStringLiteral("<Doc/>"),
+                            TFilerMode mode = TFilerMode::Document)
     {
         // Each edit a second after the last, so that no two edits merge.
         TTextorEditOperation::SetClock([] {
@@ -169,7 +173,7 @@ struct TNamedDocument
         scheme = std::make_unique<TScheme>(&TNamespaceRoot::Class(), read.Name());
         scheme->SetMessageSink(&messages);
         scheme->SetUndoRedo(&undo);
-        scheme->LoadRoot(Root(), TFilerMode::Document, read);
+        scheme->LoadRoot(Root(), mode, read);
     }
     ~TNamedDocument()
     {
