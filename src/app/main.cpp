@@ -15,6 +15,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Tessel"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSEL_VERSION));
+    // Desktops find the program's desktop entry and icon for its windows by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSEL_APP_ID));
 
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())

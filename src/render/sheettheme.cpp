@@ -359,10 +359,19 @@ void TSheetTheme::Scale(int fontDelta, int percent)
 QStringList ThemeFolders()
 {
     QStringList folders;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!data.isEmpty())
-        folders.append(data + u"/Tessel/Themes/");
-    folders.append(ProgramFolder() + u"Themes/");
+    const auto add = [&folders](const QString& folder) {
+        const QString clean = QDir::cleanPath(folder) + u'/';
+        if (!folders.contains(clean))
+            folders.append(clean);
+    };
+    // The user's data folder comes first in this list, then the shared ones.
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        add(data + u"/Tessel/Themes");
+    const QString program = ProgramFolder();
+    add(program + u"Themes");
+    // An installed program finds the data folder of its installation from where
+    // it lies, wherever the installation was put.
+    add(program + QStringLiteral(TESSEL_DATA_FROM_PROGRAM) + u"/Tessel/Themes");
     return folders;
 }
 

@@ -239,7 +239,9 @@ private:
 };
 
 // Where themes are looked for, the user's own folder first: the "Tessel/Themes"
-// folder of the user's data, then "Themes" beside the program.
+// folder of the user's data, then that of each shared data folder (in the order
+// of XDG_DATA_DIRS), then "Themes" beside the program and "Tessel/Themes" in the
+// data folder of the installation the program belongs to. Each folder once.
 QStringList ThemeFolders();
 // "Default", then the names (without ".txt") of the theme-info files of the
 // folders, each name once.

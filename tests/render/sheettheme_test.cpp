@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "guiapplication.h"
+#include "platform/filesystem.h"
 #include "testsupport/qtprinters.h"
 
 #include <QDir>
@@ -301,6 +302,43 @@ TEST_F(ThemeFolders, FailuresFallBackToTheBuiltInTheme)
         EXPECT_EQ(theme.Element(steField).Padding(), QMargins(9, 1, 9, 1));
         ASSERT_FALSE(theme.Problems().isEmpty());
     }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST(ThemeFolderList, UserDataThenSharedDataThenBesideTheProgram)
+{
+    const ScopedVariable home("XDG_DATA_HOME", "/home/someone/data");
+    const ScopedVariable shared("XDG_DATA_DIRS", "/opt/one/share:/usr/share/:/opt/one/share");
+    const QStringList folders = ::ThemeFolders(); // not the test fixture of that name
+    ASSERT_EQ(folders.size(), 5) << folders.join(u' ').toStdString();
+    EXPECT_EQ(folders.mid(0, 4),
+              QStringList({"/home/someone/data/Tessel/Themes/", "/opt/one/share/Tessel/Themes/",
+                           "/usr/share/Tessel/Themes/", ProgramFolder() + u"Themes/"}));
+    // The installation's data folder, outside the program's own folder.
+    EXPECT_FALSE(folders[4].startsWith(ProgramFolder())) << folders[4].toStdString();
+    EXPECT_TRUE(folders[4].endsWith(u"/Tessel/Themes/")) << folders[4].toStdString();
 }
 
 } // namespace

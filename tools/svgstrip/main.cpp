@@ -4,8 +4,11 @@
 // it for every strip it embeds.
 //
 //   svgstrip <size> <output.png> <picture.svg>...
+//   svgstrip --scaled <size> <output.png> <picture.svg>...
 //   svgstrip --preview <scale> <output.png> <strip.png>...
 //
+// --scaled draws pictures of any size scaled to the tile, for pictures such as
+// the program's icon that are made in one drawing for several sizes.
 // The preview draws strips enlarged, pixel for pixel, over a light checkerboard
 // and at their real size beside a light and a dark background, to look at.
 
@@ -25,7 +28,9 @@ int Fail(const QString& text)
     return 1;
 }
 
-int MakeStrip(int size, const QString& output, const QStringList& pictures)
+enum class TPictureSize { Exact, Scaled };
+
+int MakeStrip(int size, const QString& output, const QStringList& pictures, TPictureSize fit)
 {
     QImage strip(size * int(pictures.size()), size, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
@@ -37,7 +42,7 @@ int MakeStrip(int size, const QString& output, const QStringList& pictures)
         // Pictures are drawn on a grid of their own size; another size would
         // blur the strokes that were placed on whole pixels.
         const QSize drawn = renderer.defaultSize();
-        if (drawn != QSize(size, size))
+        if (fit == TPictureSize::Exact && drawn != QSize(size, size))
             return Fail(QStringLiteral("%1 is %2x%3, the strip needs %4x%4")
                             .arg(pictures[index])
                             .arg(drawn.width())
@@ -105,16 +110,21 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    const bool preview = !arguments.isEmpty() && arguments.first() == QLatin1String("--preview");
-    if (preview)
+    const QString mode = arguments.isEmpty() ? QString() : arguments.first();
+    const bool preview = mode == QLatin1String("--preview");
+    const bool scaled = mode == QLatin1String("--scaled");
+    if (preview || scaled)
         arguments.removeFirst();
     bool ok = false;
     const int number = arguments.isEmpty() ? 0 : arguments.first().toInt(&ok);
     if (arguments.size() < 3 || !ok || number <= 0 || number > 256)
         return Fail(
             QStringLiteral("usage: svgstrip <size> <output.png> <picture.svg>...\n"
+                           "       svgstrip --scaled <size> <output.png> <picture.svg>...\n"
                            "       svgstrip --preview <scale> <output.png> <strip.png>..."));
     const QString output = arguments[1];
     const QStringList inputs = arguments.mid(2);
-    return preview ? MakePreview(number, output, inputs) : MakeStrip(number, output, inputs);
+    if (preview)
+        return MakePreview(number, output, inputs);
+    return MakeStrip(number, output, inputs, scaled ? TPictureSize::Scaled : TPictureSize::Exact);
 }
