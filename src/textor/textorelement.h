@@ -137,6 +137,9 @@ public:
     // inserts it at position (nullptr: the text end) as one edit. Answers it.
     TVisualElement* InsertNewElement(const TElementClass& elementClass, TPaletteItem* paletteItem,
                                      const TTextPosition* at = nullptr);
+    // An element item inserts its element at the caret (at the text end while
+    // the element is not being edited); other items go to the base.
+    void ExecutePaletteItem(TPaletteItem& item, const QString& argument) override;
     // Inserts text at position (nullptr: the text end) as one edit.
     void InsertValue(const QString& text, const TTextPosition* at = nullptr);
     // Inserts elements, made off the text, as one edit at position (nullptr: where

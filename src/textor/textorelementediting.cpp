@@ -7,6 +7,7 @@
 
 #include "elements/elementclass.h"
 #include "elements/palette.h"
+#include "elements/paletteitems.h"
 #include "elements/schemefiler.h"
 #include "elements/sheet.h"
 #include "markup/knot.h"
@@ -84,6 +85,21 @@ void TTextorElement::InsertContentAt(const TTextPosition* at, TReplaceKind other
     }
     const TTextRange range{*at, *at};
     ReplaceWithContent({.kind = TReplaceKind::Range, .range = &range}, &content);
+}
+
+void TTextorElement::ExecutePaletteItem(TPaletteItem& item, const QString& argument)
+{
+    auto* elementItem = dynamic_cast<TElementPaletteItem*>(&item);
+    if (!elementItem) {
+        TCustomDropDownElement::ExecutePaletteItem(item, argument);
+        return;
+    }
+    if (IsReadOnly())
+        return;
+    std::optional<TTextPosition> caret;
+    if (m_editor)
+        caret = m_editor->Caret();
+    InsertNewElement(elementItem->InsertedClass(), elementItem, caret ? &*caret : nullptr);
 }
 
 TVisualElement* TTextorElement::InsertNewElement(const TElementClass& elementClass,

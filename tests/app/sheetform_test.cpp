@@ -1,0 +1,332 @@
+#include "shownsheet.h"
+
+#include "app/cursors.h"
+#include "app/hintwindow.h"
+#include "app/sheeteditactions.h"
+#include "app/sheetinputmapping.h"
+#include "library/logicframe.h"
+#include "library/signelements.h"
+#include "textor/paragraph.h"
+#include "textor/textorinteractive.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString TextOf(const TTextorElement& element)
+{
+    return element.Text();
+}
+
+TEST(SheetForm, TypingIntoACommentThroughTheWindowChangesTheDocument)
+{
+    TShownSheet shown(SamplePath("welcome.tsl"));
+    auto comments = shown.TopElements<TElement_Comment>();
+    ASSERT_FALSE(comments.empty());
+    TElement_Comment& comment = *comments.front();
+    shown.ClickInto(comment);
+    ASSERT_EQ(shown.sheet->Focused(), &comment);
+    ASSERT_NE(comment.Editor(), nullptr);
+
+    // The caret goes to the text's start, then the typed words follow.
+    comment.Editor()->SetCaret(comment.Textor().FirstParagraph()->PositionAtOffset(0));
+    const QString before = TextOf(comment);
+    shown.Type(QStringLiteral("Hi "));
+    EXPECT_EQ(TextOf(comment), QStringLiteral("Hi ") + before);
+    shown.Key(Qt::Key_Backspace);
+    EXPECT_EQ(TextOf(comment), QStringLiteral("Hi") + before);
+    EXPECT_TRUE(shown.scheme->UndoRedo()->CanUndo());
+}
+
+TEST(SheetForm, AClickFocusesTheElementUnderThePointer)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    const auto comments = shown.TopElements<TElement_Comment>();
+    ASSERT_GE(comments.size(), 3u);
+    for (TElement_Comment* comment : {comments[1], comments[0], comments[2]}) {
+        shown.form->BringIntoView(
+            QRect(comment->LocalToSheet(QPoint()), comment->ClientRect().size()));
+        shown.ClickInto(*comment);
+        EXPECT_EQ(shown.sheet->Focused(), comment);
+    }
+    // The window has the focus, so the sheet is active; losing it makes the
+    // sheet inactive.
+    EXPECT_TRUE(shown.sheet->IsActive());
+    shown.form->clearFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown.sheet->IsActive());
+}
+
+TEST(SheetForm, OnlyTheChangedPartOfTheSheetIsPaintedAgain)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"), QSize(640, 600));
+    TElement_Comment& comment = *shown.TopElements<TElement_Comment>().front();
+    shown.ClickInto(comment);
+
+    struct TPaintSpy : QObject
+    {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } spy;
+    shown.Viewport()->installEventFilter(&spy);
+    const QRect before = shown.sheet->CaretRect();
+    shown.Key(Qt::Key_Right);
+    shown.Viewport()->removeEventFilter(&spy);
+    ASSERT_FALSE(spy.painted.isEmpty());
+    // The caret's old and new places, not the whole window.
+    const QRect after = shown.sheet->CaretRect();
+    ASSERT_NE(after, before);
+    EXPECT_LT(spy.painted.boundingRect().height(), shown.Viewport()->height() / 4);
+    EXPECT_TRUE(
+        spy.painted.contains(QRect(shown.form->ViewportPointOf(after.topLeft()), after.size())));
+}
+
+TEST(SheetForm, TheScrollBarsAndTheSheetFollowEachOther)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"), QSize(400, 120));
+    QScrollBar& vertical = *shown.form->verticalScrollBar();
+    EXPECT_EQ(vertical.maximum(),
+              std::max(0, shown.sheet->ContentHeight() - shown.Viewport()->height()));
+    ASSERT_GT(vertical.maximum(), 0);
+    vertical.setValue(40);
+    EXPECT_EQ(shown.sheet->ScrollPosition().y(), 40);
+    shown.sheet->SetScrollPosition(QPoint(0, 10));
+    EXPECT_EQ(vertical.value(), 10);
+
+    // Focusing the last comment brings it into view, with the least scrolling.
+    TElement_Comment& last = *shown.TopElements<TElement_Comment>().back();
+    last.SetFocus(QString(), QPoint());
+    QApplication::processEvents();
+    const QRect caret = shown.sheet->CaretRect();
+    EXPECT_TRUE(shown.form->VisibleSheetRect().contains(caret)) << caret.y();
+    EXPECT_EQ(shown.form->VisibleSheetRect().bottom(),
+              std::max(caret.bottom(), shown.form->VisibleSheetRect().bottom()));
+}
+
+TEST(SheetForm, TheEditingCommandsFollowTheFocusedText)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    TElement_Comment& comment = *shown.TopElements<TElement_Comment>().front();
+    TSheetEditActions& actions = shown.form->EditActions();
+    EXPECT_FALSE(actions.Paste().isEnabled());
+    shown.ClickInto(comment);
+    EXPECT_TRUE(actions.Paste().isEnabled());
+    EXPECT_FALSE(actions.Copy().isEnabled()); // nothing selected yet
+    EXPECT_FALSE(actions.Cut().isEnabled());
+    // Texts do not offer Select All to the window.
+    EXPECT_FALSE(actions.SelectAll().isEnabled());
+
+    comment.Editor()->SetCaret(comment.Textor().FirstParagraph()->PositionAtOffset(0));
+    shown.Key(Qt::Key_End, Qt::ShiftModifier);
+    const QString selected = comment.SelectedText();
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_TRUE(actions.Copy().isEnabled());
+    EXPECT_TRUE(actions.Cut().isEnabled());
+    EXPECT_TRUE(actions.Delete().isEnabled());
+
+    // Ctrl+X cuts: the selection goes and the clipboard has it; Ctrl+V puts it back.
+    const QString text = comment.Text();
+    shown.Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(comment.Text(), text.mid(selected.size()));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
+    EXPECT_FALSE(actions.Cut().isEnabled());
+    shown.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(comment.Text(), text);
+}
+
+TEST(SheetForm, ShiftDeleteCutsWhereDeleteAloneDeletes)
+{
+    // The keys the focused element leaves alone: here the window's table is
+    // asked directly, as it is after an element passed the key on.
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    TElement_Comment& comment = *shown.TopElements<TElement_Comment>().front();
+    shown.ClickInto(comment);
+    TSheetEditActions& actions = shown.form->EditActions();
+    const auto selectFirstWord = [&comment] {
+        TParagraph* paragraph = comment.Textor().FirstParagraph();
+        comment.Editor()->SetCaretAndSelection(nullptr, paragraph->PositionAtOffset(5),
+                                               paragraph->PositionAtOffset(5),
+                                               paragraph->PositionAtOffset(0));
+    };
+    const QString text = comment.Text();
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    selectFirstWord();
+    QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(actions.HandleKey(deleteKey));
+    EXPECT_EQ(comment.Text(), text.mid(5));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+    shown.undo.Undo();
+    selectFirstWord();
+    QKeyEvent shiftDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_TRUE(actions.HandleKey(shiftDelete));
+    EXPECT_EQ(comment.Text(), text.mid(5));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text.left(5));
+    // A key whose command is disabled is not consumed.
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(actions.HandleKey(ctrlA));
+}
+
+TEST(SheetForm, UndoAndRedoRunThroughTheActionsAndTheirKeys)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    TElement_Comment& comment = *shown.TopElements<TElement_Comment>().front();
+    TSheetEditActions& actions = shown.form->EditActions();
+    EXPECT_FALSE(actions.Undo().isEnabled());
+    EXPECT_EQ(actions.Undo().text(), QStringLiteral("Undo"));
+    shown.ClickInto(comment);
+    const QString before = comment.Text();
+    shown.Type(QStringLiteral("zz"));
+    const QString typed = comment.Text();
+    ASSERT_NE(typed, before);
+    ASSERT_TRUE(actions.Undo().isEnabled());
+    const QString caption = shown.undo.UndoTop()->Caption();
+    EXPECT_EQ(actions.Undo().text(),
+              caption.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo: ") + caption);
+
+    actions.Undo().trigger();
+    EXPECT_EQ(comment.Text(), before);
+    EXPECT_TRUE(actions.Redo().isEnabled());
+    actions.Redo().trigger();
+    EXPECT_EQ(comment.Text(), typed);
+
+    // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y both redo.
+    struct TRedoKey
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const TRedoKey& redo :
+         {TRedoKey{"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+          TRedoKey{"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier}}) {
+        SCOPED_TRACE(redo.name);
+        shown.Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(comment.Text(), before);
+        shown.Key(redo.key, redo.modifiers);
+        EXPECT_EQ(comment.Text(), typed);
+    }
+
+    // On a read-only sheet the typing cannot be undone: it modified the document.
+    shown.sheet->SetReadOnly(true);
+    EXPECT_FALSE(actions.Undo().isEnabled());
+    shown.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(comment.Text(), typed);
+}
+
+TEST(SheetForm, TheContextMenuOffersTheEditingCommands)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    shown.ClickInto(*shown.TopElements<TElement_Comment>().front());
+    shown.Type(QStringLiteral("q"));
+    const std::unique_ptr<QMenu> menu = shown.form->CreateContextMenu();
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    // Undo reads "Undo" here whatever the operation.
+    EXPECT_EQ(entries,
+              (QStringList{"Undo", "-", "Cut", "Copy", "Paste", "Delete", "-", "Select All"}));
+    EXPECT_TRUE(menu->actions().front()->isEnabled());
+}
+
+TEST(SheetForm, TheHintOfTheElementUnderThePointerIsShown)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    TElement_Comment& comment = *shown.TopElements<TElement_Comment>()[1];
+    TVisualElement* sign = nullptr;
+    for (TVisualElement* child = comment.FirstVisualChild(); child;
+         child = child->NextVisualSibling())
+        if (dynamic_cast<TElement_Information*>(child))
+            sign = child;
+    ASSERT_NE(sign, nullptr);
+    QString expected;
+    sign->GetHint(expected);
+    ASSERT_FALSE(expected.isEmpty());
+
+    const QPoint over = shown.ViewportPoint(*sign, QPoint(sign->Width() / 2, sign->Height() / 2));
+    QTest::mouseMove(shown.Viewport(), over);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.form->HintElement(), sign);
+    shown.form->ShowHintAt(over);
+    EXPECT_TRUE(shown.form->HintWindow().isVisible());
+    EXPECT_EQ(shown.form->HintWindow().text(), expected);
+    EXPECT_LE(shown.form->HintWindow().width(),
+              THintWindow::MaxWidthAt(shown.Viewport()->mapToGlobal(over)));
+    // A key hides it.
+    shown.Key(Qt::Key_Right);
+    EXPECT_FALSE(shown.form->HintWindow().isVisible());
+}
+
+TEST(SheetForm, TheCursorIsTheOneTheElementUnderThePointerAsksFor)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    TElement_Comment& comment = *shown.TopElements<TElement_Comment>().front();
+    QTest::mouseMove(shown.Viewport(), shown.ViewportPoint(comment, QPoint(40, 8)));
+    QApplication::processEvents();
+    ASSERT_NE(shown.sheet->Cursor(), kCursorDefault);
+    EXPECT_EQ(shown.Viewport()->cursor().shape(), CursorForNumber(shown.sheet->Cursor()).shape());
+}
+
+TEST(SheetForm, TabStaysWithATextThatTakesTabs)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    TElement_Comment& comment = *shown.TopElements<TElement_Comment>().front();
+    shown.ClickInto(comment);
+    EXPECT_EQ(shown.form->TakesTab(), bool(comment.CharOptions() & tcoTabs));
+}
+
+TEST(SheetForm, CodeModeShowsTheNewRootOnTheSheet)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    shown.scheme->SetCodeMode(true);
+    ASSERT_TRUE(shown.scheme->CodeMode());
+    auto* root = dynamic_cast<TSchemeCodeModeRoot*>(shown.scheme->Root());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Sheet(), shown.sheet.get());
+    EXPECT_TRUE(root->Text().contains(QStringLiteral("Alpha is the first note")));
+    shown.scheme->SetCodeMode(false);
+    EXPECT_EQ(shown.Root().Sheet(), shown.sheet.get());
+    EXPECT_EQ(shown.TopElements<TElement_Comment>().size(), 3u);
+}
+
+TEST(SheetForm, DetachingTheSheetLeavesItInactiveAndUnheard)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    shown.ClickInto(*shown.TopElements<TElement_Comment>().front());
+    ASSERT_TRUE(shown.sheet->IsActive());
+    shown.form->SetSheet(nullptr, nullptr);
+    EXPECT_FALSE(shown.sheet->IsActive());
+    EXPECT_EQ(shown.form->Sheet(), nullptr);
+    // Changes of the detached sheet reach the window no more.
+    shown.sheet->SetScrollPosition(QPoint(0, 30));
+    EXPECT_EQ(shown.form->verticalScrollBar()->value(), 0);
+    shown.form->SetSheet(shown.scheme.get(), shown.sheet.get());
+    EXPECT_TRUE(shown.sheet->IsActive());
+}
+
+TEST(ClickCounter, CountsQuickPressesNearTheFirstOne)
+{
+    TClickCounter counter(500, 4);
+    EXPECT_EQ(counter.Press(Qt::LeftButton, {10, 10}, 0), 1);
+    EXPECT_EQ(counter.Press(Qt::LeftButton, {12, 13}, 200), 2);
+    EXPECT_EQ(counter.Press(Qt::LeftButton, {12, 13}, 400), 3);
+    EXPECT_EQ(counter.Press(Qt::LeftButton, {12, 13}, 600), 4);
+    EXPECT_EQ(counter.Press(Qt::LeftButton, {12, 13}, 800), 5);
+    EXPECT_EQ(TClickCounter::KindOf(5), TClickKind::Quadruple);
+    // Too late, too far, another button: a new run.
+    EXPECT_EQ(counter.Press(Qt::LeftButton, {12, 13}, 1400), 1);
+    EXPECT_EQ(counter.Press(Qt::LeftButton, {17, 13}, 1500), 1);
+    EXPECT_EQ(counter.Press(Qt::RightButton, {17, 13}, 1600), 1);
+    EXPECT_EQ(counter.Press(Qt::LeftButton, {17, 13}, 1700), 1);
+}
+
+} // namespace
