@@ -16,6 +16,8 @@ class TNameOrder
 {
 public:
     bool Before(TNamespaceItem* a, TNamespaceItem* b);
+    // The same by place alone, whatever the flags.
+    bool ByPlace(TNamespaceItem* a, TNamespaceItem* b) { return Compare(a, b) < 0; }
     // The place of element in its document, counted from its root; -1 for none.
     int PositionOf(const TElement* element);
 

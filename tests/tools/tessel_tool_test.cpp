@@ -385,9 +385,11 @@ TEST_F(TesselTool, CheckKeepsEveryWellFormedDocumentOfUnknownElements)
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"canonical", "\xEF\xBB\xBF<Doc FormatVersion=\"1.2\">\r\n\t<Para Text=\"a&amp;b&#9;c\" bare>"
-                      "\r\n\t\t<Sub x=\"&quot;q&quot; &lt;\"/>\r\n\t</Para>\r\n\t<Empty/>\r\n</Doc>\r\n"},
-        {"no version, one line", "<Doc><Para Text=\"Grüße\"><Sub/></Para><Table><Row/></Table></Doc>"},
+        {"canonical",
+         "\xEF\xBB\xBF<Doc FormatVersion=\"1.2\">\r\n\t<Para Text=\"a&amp;b&#9;c\" bare>"
+         "\r\n\t\t<Sub x=\"&quot;q&quot; &lt;\"/>\r\n\t</Para>\r\n\t<Empty/>\r\n</Doc>\r\n"},
+        {"no version, one line",
+         "<Doc><Para Text=\"Grüße\"><Sub/></Para><Table><Row/></Table></Doc>"},
         {"newer version", "<Doc FormatVersion=\"1.3\"><Future kind=\"x\"/></Doc>"},
         {"utf-16", EncodeMarkupText(u"<Doc><P t=\"日本語\"/></Doc>", TTextEncoding::Utf16BE)},
         {"sample", ReadBytes(QStringLiteral(TESSEL_SOURCE_DIR "/samples/welcome.tsl"))},
@@ -444,8 +446,8 @@ TEST_F(TesselTool, StringsListTheTextsOfALanguageWithTheFallback)
         EXPECT_FALSE(line.contains('\r')) << line.toStdString(); // control characters are escaped
 
     // No German table ships: every text falls back to English.
-    const ToolRun german = RunTool({QStringLiteral("strings"), QStringLiteral("--language"),
-                                    QStringLiteral("DEU")});
+    const ToolRun german =
+        RunTool({QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("DEU")});
     EXPECT_EQ(german.exitCode, 0);
     EXPECT_EQ(german.out, english.out);
     EXPECT_EQ(RunTool({QStringLiteral("strings"), QStringLiteral("--language=XYZ")}).exitCode, 2);
@@ -458,11 +460,12 @@ namespace {
 TEST_F(TesselTool, RenderPaintsAnyDocumentIntoAPicture)
 {
     const QString document = FilePath(QStringLiteral("doc.tsl"));
-    WriteBytes(document, "<Doc><Heading Text=\"Chapter\"/><Para Text=\"Some text\"><Sub/></Para></Doc>");
+    WriteBytes(document,
+               "<Doc><Heading Text=\"Chapter\"/><Para Text=\"Some text\"><Sub/></Para></Doc>");
     const QString picture = FilePath(QStringLiteral("doc.png"));
-    const ToolRun run = RunTool({QStringLiteral("render"), document, picture, QStringLiteral("--width"),
-                                 QStringLiteral("320"), QStringLiteral("--font-size"),
-                                 QStringLiteral("Great")});
+    const ToolRun run =
+        RunTool({QStringLiteral("render"), document, picture, QStringLiteral("--width"),
+                 QStringLiteral("320"), QStringLiteral("--font-size"), QStringLiteral("Great")});
     ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run);
     QImage image(picture);
     ASSERT_FALSE(image.isNull());
@@ -474,7 +477,9 @@ TEST_F(TesselTool, RenderPaintsAnyDocumentIntoAPicture)
                        QStringLiteral("5")})
                   .exitCode,
               2);
-    EXPECT_EQ(RunTool({QStringLiteral("render"), FilePath(QStringLiteral("none.tsl")), picture}).exitCode, 1);
+    EXPECT_EQ(
+        RunTool({QStringLiteral("render"), FilePath(QStringLiteral("none.tsl")), picture}).exitCode,
+        1);
 }
 
 TEST_F(TesselTool, RenderLaysCommentsOutAsText)
@@ -516,6 +521,45 @@ TEST_F(TesselTool, RenderLaysLogicFramesOutByTheirTitles)
     // of the file would take far more.
     EXPECT_GT(image.height(), 120);
     EXPECT_LT(image.height(), 320);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TesselTool, NamesListWhatReferencesFindAndFailLikeTheOtherCommands)
+{
+    struct Case
+    {
+        const char* name;
+        const char* markup;
+        int exitCode;
+        const char* out;
+    } cases[] = {
+        {"references to nothing report it",
+         "<Doc><TReferenceElement Value=\"Total\"/><Comment><Chars Value=\"x\"/></Comment>"
+         "<TReferenceElement Value=\"a\tb\"/></Doc>",
+         0,
+         "ref\t3\tTotal\t-\t-\tElement \"Total\" not found or is not allowed in the editor\n"
+         "ref\t5\ta\\tb\t-\t-\tElement \"a\\tb\" not found or is not allowed in the editor\n"},
+        {"a document without names lists nothing", "<Doc><Future kind=\"x\"/></Doc>", 0, ""},
+        {"corrupt markup lists what was read", "<Doc><TReferenceElement Value=\"x\"/><Q", 3,
+         "ref\t3\tx\t-\t-\tElement \"x\" not found or is not allowed in the editor\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = FilePath(QStringLiteral("doc.tsl"));
+        WriteBytes(path, c.markup);
+        const ToolRun run = RunTool({QStringLiteral("names"), path});
+        EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(run);
+        EXPECT_EQ(run.out, QByteArray(c.out)) << testing::PrintToString(run);
+    }
+    EXPECT_EQ(RunTool({QStringLiteral("names"), FilePath(QStringLiteral("none.tsl"))}).exitCode, 1);
+    EXPECT_EQ(RunTool({QStringLiteral("names")}).exitCode, 2);
+    const ToolRun help = RunTool({QStringLiteral("names"), QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("item NAMESPACE NAME KEY CLASS VISIBILITY STATE USES"));
+    EXPECT_TRUE(help.out.contains("ref ELEMENT-ID TEXT KEY CYCLIC MESSAGE"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "checkcommand.h"
 #include "formatcommand.h"
+#include "namescommand.h"
 #include "pathscommand.h"
 #include "rendercommand.h"
 #include "stringscommand.h"
@@ -27,6 +28,7 @@ Commands:
   check    loads a document and tells whether saving would keep it unchanged
   strings  lists the program's texts in an interface language
   render   paints a document as the sheet shows it into a PNG picture
+  names    lists the names of a document and what its references find
 
 Run "tessel-tool COMMAND --help" for the arguments of a command.
 
@@ -59,6 +61,8 @@ int RunTesselTool(const QStringList& arguments)
         return RunStringsCommand(rest);
     if (command == u"render")
         return RunRenderCommand(rest);
+    if (command == u"names")
+        return RunNamesCommand(rest);
     ReportError(QStringLiteral("unknown command \"%1\"; run \"tessel-tool --help\"").arg(command));
     return kExitUsage;
 }
