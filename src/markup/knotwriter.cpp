@@ -3,6 +3,8 @@
 #include "markup/codewriter.h"
 #include "markup/knot.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -59,9 +61,15 @@ public:
     void Ascii(char c) { m_out.append(QLatin1Char(c)); }
     void Ascii(const char* text, qsizetype size) { m_out.append(QLatin1StringView(text, size)); }
     void Name(const TKnotName& name) { m_out.append(name.text); }
+    // Decoded straight into the text, which UTF-8 never needs more UTF-16
+    // units for than it has bytes (an undecodable byte becomes one character).
     void Units(const char* text, qsizetype size)
     {
-        m_out.append(DecodeUtf8(QByteArrayView(text, size)));
+        const qsizetype at = m_out.size();
+        m_out.resize(at + size);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        const QChar* end = decoder.appendToBuffer(m_out.data() + at, QByteArrayView(text, size));
+        m_out.truncate(end - m_out.constData());
     }
     void Units(const char16_t* text, qsizetype size)
     {
