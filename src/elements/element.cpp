@@ -62,7 +62,9 @@ void TElement::SetStateBits(TElementState bits, bool on)
 
 TElement* TElement::ParentElement() const
 {
-    return dynamic_cast<TElement*>(Parent());
+    // Asked often while a document loads: a cast for each would cost more
+    // than most of what asks, so the answer is kept from the last placing.
+    return (m_state & esParentIsElement) ? static_cast<TElement*>(Parent()) : nullptr;
 }
 
 TElement* TElement::Owner() const
@@ -86,10 +88,9 @@ TElementMessages& TElement::Messages()
 
 bool TElement::IsValid() const
 {
-    constexpr quint8 kInvalidLevels = LevelBit(TMessageLevel::Warning) |
-                                      LevelBit(TMessageLevel::Error) |
-                                      LevelBit(TMessageLevel::Missing) |
-                                      LevelBit(TMessageLevel::Invalid);
+    constexpr quint8 kInvalidLevels =
+        LevelBit(TMessageLevel::Warning) | LevelBit(TMessageLevel::Error) |
+        LevelBit(TMessageLevel::Missing) | LevelBit(TMessageLevel::Invalid);
     return !m_messages || !m_messages->HasLevel(kInvalidLevels);
 }
 
@@ -244,7 +245,8 @@ void TElement::IDChanged(TElementId oldId)
 
 bool TElement::HandleMessage(TNodeMessage msg, TNotifyParam param1, TNotifyParam param2)
 {
-    if (TElement* parent = ParentElement(); parent && parent->PartMessage(this, msg, param1, param2))
+    if (TElement* parent = ParentElement();
+        parent && parent->PartMessage(this, msg, param1, param2))
         return true;
     switch (msg) {
     case emPlaced:
@@ -263,6 +265,7 @@ bool TElement::HandleMessage(TNodeMessage msg, TNotifyParam param1, TNotifyParam
 
 void TElement::ParentChanged()
 {
+    SetStateBits(esParentIsElement, dynamic_cast<TElement*>(Parent()) != nullptr);
     if (!IsDestroying())
         BroadcastMessage(emPlaced);
 }

@@ -39,6 +39,8 @@ enum TFilerOption : TFilerOptions {
 using TElementState = quint8;
 enum TElementStateBit : TElementState {
     esDestroying = 1,
+    // The parent node is an element, as learnt when the element was placed.
+    esParentIsElement = 2,
     esInserted = 4,
     esHasValue = 8,
     esNotDefault = 16,
@@ -165,7 +167,8 @@ protected:
     virtual void ValidityChanged() {}
 
     bool HandleMessage(TNodeMessage msg, TNotifyParam param1, TNotifyParam param2) override;
-    void ParentChanged() override;
+    // Final: ParentElement relies on it; elements hear of moves through emPlaced.
+    void ParentChanged() final;
 
     void SetStateBits(TElementState bits, bool on);
 
