@@ -46,6 +46,27 @@ TEST(Element, OwnersAndParts)
     EXPECT_EQ(free->Owner(), free);
 }
 
+// The parent element is kept from the last move: it follows moves between
+// elements, onto a node that is no element and off the tree.
+TEST(Element, ParentElementFollowsEveryMove)
+{
+    TestScheme s;
+    TElement_TestDoc& doc = s.Doc();
+    auto* field = new TElement_TestField(&s.scheme);
+    EXPECT_EQ(field->ParentElement(), nullptr);
+    field->SetParent(&doc);
+    EXPECT_EQ(field->ParentElement(), &doc);
+    TNode plain;
+    field->SetParent(&plain);
+    EXPECT_EQ(field->Parent(), &plain);
+    EXPECT_EQ(field->ParentElement(), nullptr);
+    field->MoveTo(doc.title, nullptr);
+    EXPECT_EQ(field->ParentElement(), doc.title);
+    field->SetParent(nullptr);
+    EXPECT_EQ(field->ParentElement(), nullptr);
+    delete field;
+}
+
 TEST(Element, RequiredElementHasExactlyOneMissingMessageUntilItHasAValue)
 {
     TestScheme s;
