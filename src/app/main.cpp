@@ -3,6 +3,7 @@
 #include "elements/genericroot.h"
 #include "library/libraryclasses.h"
 #include "naming/namingpalette.h"
+#include "processing/valuepalette.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     TGenericRoot::SetKnownClasses(DocumentElementClasses());
     RegisterLibraryPalette();
     RegisterNamingPalette();
+    RegisterProcessingPalette();
     TCommandLine commandLine(arguments);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -129,6 +129,9 @@ public:
     bool FrameThemeElement(TSheetThemeElement& element) const override;
     void CollectPaletteItems(std::vector<TPaletteItem*>& items) override;
     void GetPaletteItemState(const TPaletteItem& item, TPaletteItemState& state) const override;
+    // Takes the namespace the tree gives now, also while loading: for owners
+    // whose document held no knot of the field, which therefore read nothing.
+    void Attach();
 
 protected:
     void CheckValue() override;
@@ -137,7 +140,6 @@ protected:
     void UpdateRegistration();
 
 private:
-    void Attach();
     void SetNamespace(TNamespace* nameSpace);
     // Makes, places or frees the reference sign as the uses and the sheet ask.
     void RefreshReferenceSign();

@@ -6,6 +6,7 @@
 #include "processing/schemedescriptor.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <unordered_set>
@@ -33,6 +34,7 @@ TConnectedDocuments::TConnectedDocuments() = default;
 
 TConnectedDocuments::~TConnectedDocuments()
 {
+    m_freeing = true;
     for (TScheme* scheme : m_served)
         scheme->SetProvider({});
     // Documents connected to others go first, so no connection outlives the
@@ -71,7 +73,7 @@ TScheme* TConnectedDocuments::CachedScheme(const QString& fileName) const
 
 TScheme* TConnectedDocuments::SchemeFor(const QString& fileName)
 {
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || m_freeing)
         return nullptr;
     if (TEntry* entry = Find(fileName))
         return entry->scheme.get();
@@ -122,6 +124,7 @@ void TConnectedDocuments::Purge()
         if (!entry->reading && !(entry->scheme && reached.count(entry->scheme.get())))
             gone.push_back(std::move(entry));
     std::erase(m_entries, nullptr);
+    const QScopedValueRollback freeing(m_freeing, true);
     while (!gone.empty())
         gone.pop_back();
 }

@@ -45,5 +45,7 @@ private:
     TEntry* Find(const QString& fileName) const;
 
     std::vector<std::unique_ptr<TEntry>> m_entries;
+    // While documents are freed, none is read.
+    bool m_freeing = false;
     std::vector<TScheme*> m_served;
 };

@@ -4,6 +4,7 @@
 #include "elements/scheme.h"
 #include "foundation/undoredo.h"
 #include "markup/knot.h"
+#include "naming/referenceelement.h"
 #include "processing/root.h"
 #include "processing/schemedescriptor.h"
 #include "testsupport/qtprinters.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 // A document kind of the tests: its root is the processing root.
 class TTestRootDescriptor : public TSchemeDescriptor
@@ -59,11 +61,42 @@ struct TRootDocument
 
     QString Saved(TFilerMode mode = TFilerMode::Document) const
     {
+        return SavedMarkup(*scheme, mode);
+    }
+
+    static QString SavedMarkup(TScheme& scheme, TFilerMode mode = TFilerMode::Document)
+    {
         TKnot knot(QStringLiteral("Doc"));
-        scheme->SaveRoot(Root(), mode, knot, 0);
+        scheme.SaveRoot(*scheme.Root(), mode, knot, 0);
         return knot.AsMarkup();
     }
 };
+
+template<class T> std::vector<T*> AllOf(TElement& root)
+{
+    std::vector<T*> found;
+    root.ForEach([&found](TNode* node) {
+        if (auto* element = dynamic_cast<T*>(node))
+            found.push_back(element);
+    });
+    return found;
+}
+
+// Each reference below root as "text -> target name (messages)", in document order.
+inline QStringList Resolution(TElement& root)
+{
+    QStringList lines;
+    for (TCustomReferenceElement* reference : AllOf<TCustomReferenceElement>(root)) {
+        reference->Validate();
+        QString line = reference->Text() + QStringLiteral(" -> ") +
+                       (reference->Target() ? reference->Target()->Name() : QStringLiteral("-"));
+        if (const TElementMessages* list = reference->MessagesIfAny())
+            for (int i = 0; i < list->Count(); ++i)
+                line += QStringLiteral(" (") + list->GetItems(i).PlainText() + u')';
+        lines << line;
+    }
+    return lines;
+}
 
 // Writes text as a document file (UTF-8) into folder and answers its path.
 inline QString WriteDocument(const QTemporaryDir& folder, const QString& name,

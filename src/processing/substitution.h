@@ -1,0 +1,16 @@
+#pragma once
+
+#include "naming/referenceelement.h"
+
+// An inline reference inside any text, replaced in processing by the value of
+// the element it names: a text element or an inside value, of this document
+// or of a connected one. Containers may allow more through message 200.
+class TElement_Substitution final : public TReferenceElement
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TElement_Substitution(TScheme* scheme);
+
+    bool AcceptsItem(TNamespaceItem* item) const override;
+    void GetHint(QString& text) const override;
+};
