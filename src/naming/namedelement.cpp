@@ -5,6 +5,7 @@
 #include "foundation/localization.h"
 #include "foundation/undoredo.h"
 #include "library/describedelement.h"
+#include "library/expandbutton.h"
 #include "library/titledtextcontainer.h"
 #include "markup/knot.h"
 #include "naming/namespace.h"
@@ -299,6 +300,17 @@ void TNamedElement::GetPaletteItemState(const TPaletteItem& item, TPaletteItemSt
         state.checked = Visibility() == TNameVisibility::Public;
     else if (&item == naming.makePrivate)
         state.checked = Visibility() == TNameVisibility::Private;
+}
+
+bool TNamedElement::PartMessage(TElement* part, TNodeMessage msg, TNotifyParam param1,
+                                TNotifyParam param2)
+{
+    const bool handled = TTitledElement::PartMessage(part, msg, param1, param2);
+    if (part && part == ExpandButton() && msg == emExpandedChanged &&
+        (m_nameField->NameOptions() & noExpandNotifies) && m_nameField->Item() &&
+        !(Scheme() && Scheme()->IsLoading()))
+        m_nameField->Namespace()->NotifyExpandRequest(m_nameField->Item());
+    return handled;
 }
 
 // --- TNamedElementWithContent ------------------------------------------------------------------

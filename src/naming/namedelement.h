@@ -86,6 +86,10 @@ public:
     void CollectPaletteItems(std::vector<TPaletteItem*>& items) override;
     void CollectPartPaletteItems(TElement* part, std::vector<TPaletteItem*>& items) override;
     void GetPaletteItemState(const TPaletteItem& item, TPaletteItemState& state) const override;
+    // A use of the expand button is announced for the name (107) when the
+    // name field asks for it (noExpandNotifies).
+    bool PartMessage(TElement* part, TNodeMessage msg, TNotifyParam param1,
+                     TNotifyParam param2) override;
 
 private:
     void AddVisibilityItems(std::vector<TPaletteItem*>& items) const;

@@ -179,18 +179,36 @@ bool TTextorEditOperation::TryMerge(TOperation* previousOperation)
     return true;
 }
 
+namespace {
+
+// Undo and redo change a text that nobody is editing: a value change it
+// defers until the edit is accepted is accepted at once, or the element's
+// value would lag behind its text until it next loses the focus.
+void FinishUnedited(TTextorElement& text, TOperation::TState state)
+{
+    if (state != TOperation::TState::Doing && (text.VisualState() & vsValuePending) &&
+        !text.IsFocused())
+        text.FinishEdit();
+}
+
+} // namespace
+
 void TTextorEditOperation::Apply(TElement& element)
 {
     TElementOperation::Apply(element);
-    if (auto* text = AsTextorElement(&element))
+    if (auto* text = AsTextorElement(&element)) {
         ApplyEdit(*text);
+        FinishUnedited(*text, State());
+    }
 }
 
 void TTextorEditOperation::Unapply(TElement& element)
 {
     TElementOperation::Unapply(element);
-    if (auto* text = AsTextorElement(&element))
+    if (auto* text = AsTextorElement(&element)) {
         RevertEdit(*text);
+        FinishUnedited(*text, State());
+    }
 }
 
 void TTextorEditOperation::ApplyEdit(TTextorElement& element)

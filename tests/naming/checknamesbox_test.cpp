@@ -110,30 +110,34 @@ TEST(CheckNamesBox, BoxesFollowTheNamesThroughUndoableEdits)
          },
          {"a", "b+"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TNamedDocument doc(Markup({"a", "b"}, QStringLiteral("Checked=\"%1\"").arg(c.checked)));
-        const QString before = doc.Saved(TFilerMode::Snapshot);
-        const QStringList boxesBefore = Boxes(doc);
-        c.edit(doc);
-        EXPECT_EQ(Boxes(doc), c.boxes);
-        // A box kept without its name is not read back.
-        const QString after = doc.Saved();
-        TNamedDocument read(after);
-        QStringList readBoxes = c.boxes;
-        readBoxes.removeIf([](const QString& box) { return box.endsWith(u'?'); });
-        readBoxes.replaceInStrings(QStringLiteral("+"), QString());
-        EXPECT_EQ(Boxes(read).replaceInStrings(QStringLiteral("+"), QString()), readBoxes);
-        if (readBoxes.size() == c.boxes.size())
-            EXPECT_EQ(read.Saved(), after);
-        while (doc.undo.CanUndo())
-            doc.undo.Undo();
-        EXPECT_EQ(Boxes(doc), boxesBefore);
-        EXPECT_EQ(doc.Saved(TFilerMode::Snapshot), before);
-        while (doc.undo.CanRedo())
-            doc.undo.Redo();
-        EXPECT_EQ(Boxes(doc), c.boxes);
-    }
+    for (const Case& c : cases)
+        for (const bool onSheet : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(onSheet ? "on a sheet" : "off any sheet");
+            TNamedDocument doc(Markup({"a", "b"}, QStringLiteral("Checked=\"%1\"").arg(c.checked)));
+            if (onSheet)
+                doc.Show();
+            const QString before = doc.Saved(TFilerMode::Snapshot);
+            const QStringList boxesBefore = Boxes(doc);
+            c.edit(doc);
+            EXPECT_EQ(Boxes(doc), c.boxes);
+            // A box kept without its name is not read back.
+            const QString after = doc.Saved();
+            TNamedDocument read(after);
+            QStringList readBoxes = c.boxes;
+            readBoxes.removeIf([](const QString& box) { return box.endsWith(u'?'); });
+            readBoxes.replaceInStrings(QStringLiteral("+"), QString());
+            EXPECT_EQ(Boxes(read).replaceInStrings(QStringLiteral("+"), QString()), readBoxes);
+            if (readBoxes.size() == c.boxes.size())
+                EXPECT_EQ(read.Saved(), after);
+            while (doc.undo.CanUndo())
+                doc.undo.Undo();
+            EXPECT_EQ(Boxes(doc), boxesBefore);
+            EXPECT_EQ(doc.Saved(TFilerMode::Snapshot), before);
+            while (doc.undo.CanRedo())
+                doc.undo.Redo();
+            EXPECT_EQ(Boxes(doc), c.boxes);
+        }
 }
 
 TEST(CheckNamesBox, BoxesAreNoUsesAndAnswerForTheirItems)

@@ -1,9 +1,11 @@
 #include "namedfixture.h"
 
 #include "elements/paletteitems.h"
+#include "library/expandbutton.h"
 #include "naming/namespaceconnection.h"
 #include "naming/namingpalette.h"
 #include "naming/namingsettings.h"
+#include "namingfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,24 +77,28 @@ TEST(NamedElement, VisibilityFollowsTheNamingModeAndIsStoredOnlyWhereItCanChange
          "<Doc><TestPage><TestPrivate><Name Value=\"a\"/></TestPrivate></TestPage></Doc>",
          TNameVisibility::Public, TNameVisibility::Private, false, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TNamedDocument doc(QString::fromUtf8(c.markup));
-        const QString before = doc.Saved();
-        EXPECT_EQ(before, TNamedDocument(before).Saved());
-        auto* named = doc.All<TNamedElement>().at(0);
-        const int undoBefore = doc.undo.UndoCount();
-        named->ChooseVisibility(c.chosen);
-        EXPECT_EQ(named->Visibility(), c.expected);
-        ASSERT_NE(named->NameField().Item(), nullptr);
-        EXPECT_EQ(named->NameField().Item()->Visibility(), c.expected);
-        EXPECT_EQ(doc.Saved().contains(QStringLiteral("Visibility=\"Private\"")), c.written);
-        const TPaletteItems items = CollectElementItems(named->NameField());
-        const bool offered =
-            std::find(items.begin(), items.end(), NamingPaletteItems().makePrivate) != items.end();
-        EXPECT_EQ(offered, c.offered);
-        ExpectUndoAndRoundTrip(doc, undoBefore, before);
-    }
+    for (const Case& c : cases)
+        for (const bool onSheet : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(onSheet ? "on a sheet" : "off any sheet");
+            TNamedDocument doc(QString::fromUtf8(c.markup));
+            if (onSheet)
+                doc.Show();
+            const QString before = doc.Saved();
+            EXPECT_EQ(before, TNamedDocument(before).Saved());
+            auto* named = doc.All<TNamedElement>().at(0);
+            const int undoBefore = doc.undo.UndoCount();
+            named->ChooseVisibility(c.chosen);
+            EXPECT_EQ(named->Visibility(), c.expected);
+            ASSERT_NE(named->NameField().Item(), nullptr);
+            EXPECT_EQ(named->NameField().Item()->Visibility(), c.expected);
+            EXPECT_EQ(doc.Saved().contains(QStringLiteral("Visibility=\"Private\"")), c.written);
+            const TPaletteItems items = CollectElementItems(named->NameField());
+            const bool offered = std::find(items.begin(), items.end(),
+                                           NamingPaletteItems().makePrivate) != items.end();
+            EXPECT_EQ(offered, c.offered);
+            ExpectUndoAndRoundTrip(doc, undoBefore, before);
+        }
 }
 
 TEST(NamedElement, ThePaletteShowsTheVisibilityAndChoosesTheOtherUndoably)
@@ -206,6 +212,44 @@ TEST(NamedElement, AutonameReplacesTheNameByTheProposedOneUndoably)
     RunOfferedItem(offer, *NamingPaletteItems().autoname);
     EXPECT_EQ(named->Name(), QStringLiteral("TestValue2"));
     ExpectUndoAndRoundTrip(doc, 0, before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NamedElement, ShowsItsNameInTheTitleAndItsContentBelow)
+{
+    TNamedDocument doc(QStringLiteral(
+        "<Doc><TestPage><TestValue><Name Value=\"Total\"/></TestValue></TestPage></Doc>"));
+    doc.Show();
+    auto* named = doc.All<TElement_TestValue>().at(0);
+    TTitledNameField& name = named->NameField();
+    TVisualElement* content = named->ContentContainer();
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(name.IsVisible());
+    EXPECT_TRUE(content->IsVisible());
+    EXPECT_GT(name.Width(), 0);
+    EXPECT_GE(content->Top(), name.Top() + name.Height());
+    EXPECT_LE(name.Left() + name.Width(), named->Width());
+    EXPECT_LE(content->Top() + content->Height(), named->Height());
+}
+
+} // namespace
+
+namespace {
+
+TEST(NamedElement, TheExpandButtonIsAnnouncedForTheNameWhenTheFieldAsksForIt)
+{
+    TNamedDocument doc(QStringLiteral(
+        "<Doc><TestPage><TestValue><Name Value=\"Total\"/></TestValue></TestPage></Doc>"));
+    auto* named = doc.All<TElement_TestValue>().at(0);
+    TNamespaceLog log(doc.Namespace());
+    named->ToggleExpandedUndoable();
+    EXPECT_TRUE(log.entries.empty());
+    named->NameField().SetNameOptions(named->NameField().NameOptions() | noExpandNotifies);
+    named->ToggleExpandedUndoable();
+    EXPECT_EQ(log.entries, (std::vector<QString>{"107 Total"}));
 }
 
 } // namespace

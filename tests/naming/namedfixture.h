@@ -79,7 +79,11 @@ class TElement_TestValue : public TTestModeNamed<3>
 {
     TESSEL_ELEMENT_CLASS
 public:
-    explicit TElement_TestValue(TScheme* scheme) : TTestModeNamed(scheme) { CreateDescription(); }
+    explicit TElement_TestValue(TScheme* scheme) : TTestModeNamed(scheme)
+    {
+        CreateDescription();
+        CreateExpandButton(true);
+    }
 };
 inline const TElementClass& TElement_TestValue::Class()
 {

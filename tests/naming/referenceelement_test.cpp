@@ -100,6 +100,21 @@ TEST(ReferenceElement, EditsResolveFollowAndUndo)
              doc.AddNamed(*doc.All<TElement_TestPage>().front(), QStringLiteral("a"));
          },
          {"a -> a" + duplicate}},
+        {"a named element's rename and deletion are followed",
+         [](TNamedDocument& doc) {
+             auto& names = doc.AddPage();
+             doc.Insert<TElement_TestValue>(names).NameField().EditValue(QStringLiteral("Total"));
+             doc.Insert<TElement_TestValue>(names).NameField().EditValue(QStringLiteral("Other"));
+             auto& refs = doc.AddPage();
+             doc.AddReference(refs, QStringLiteral("Total"));
+             doc.AddReference(refs, QStringLiteral("Other"));
+         },
+         [](TNamedDocument& doc) {
+             doc.All<TElement_TestValue>().at(0)->NameField().EditValue(QStringLiteral("Sum"));
+             doc.All<TElement_TestValue>().at(1)->ChooseVisibility(TNameVisibility::Private);
+             doc.All<TElement_TestPage>().front()->EditValue(QString());
+         },
+         {"Sum -> -" + notFound("Sum"), "Other -> -" + notFound("Other")}},
         {"choosing a target from the list takes its name",
          [](TNamedDocument& doc) {
              auto& names = doc.AddPage();
@@ -113,31 +128,35 @@ TEST(ReferenceElement, EditsResolveFollowAndUndo)
          },
          {"Second -> Second"}},
     };
-    for (const TReferenceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TNamedDocument doc;
-        c.build(doc);
-        const QString before = doc.Saved();
-        const int undoBefore = doc.undo.UndoCount();
-        const QStringList resolvedBefore = doc.Resolution();
-        c.edit(doc);
-        EXPECT_EQ(doc.Resolution(), c.expected);
-        const QString after = doc.Saved();
+    for (const TReferenceCase& c : cases)
+        for (const bool onSheet : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(onSheet ? "on a sheet" : "off any sheet");
+            TNamedDocument doc;
+            c.build(doc);
+            if (onSheet)
+                doc.Show();
+            const QString before = doc.Saved();
+            const int undoBefore = doc.undo.UndoCount();
+            const QStringList resolvedBefore = doc.Resolution();
+            c.edit(doc);
+            EXPECT_EQ(doc.Resolution(), c.expected);
+            const QString after = doc.Saved();
 
-        // The saved document reads back with the same resolution.
-        TNamedDocument read(after);
-        EXPECT_EQ(read.Saved(), after);
-        EXPECT_EQ(read.Resolution(), c.expected);
+            // The saved document reads back with the same resolution.
+            TNamedDocument read(after);
+            EXPECT_EQ(read.Saved(), after);
+            EXPECT_EQ(read.Resolution(), c.expected);
 
-        while (doc.undo.UndoCount() > undoBefore)
-            doc.undo.Undo();
-        EXPECT_EQ(doc.Saved(), before);
-        EXPECT_EQ(doc.Resolution(), resolvedBefore);
-        while (doc.undo.CanRedo())
-            doc.undo.Redo();
-        EXPECT_EQ(doc.Saved(), after);
-        EXPECT_EQ(doc.Resolution(), c.expected);
-    }
+            while (doc.undo.UndoCount() > undoBefore)
+                doc.undo.Undo();
+            EXPECT_EQ(doc.Saved(), before);
+            EXPECT_EQ(doc.Resolution(), resolvedBefore);
+            while (doc.undo.CanRedo())
+                doc.undo.Redo();
+            EXPECT_EQ(doc.Saved(), after);
+            EXPECT_EQ(doc.Resolution(), c.expected);
+        }
 }
 
 TEST(ReferenceElement, UndoingADeletionGivesTheTargetBackByKey)
