@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -540,11 +541,11 @@ TEST_F(TesselTool, NamesListWhatReferencesFindAndFailLikeTheOtherCommands)
          "<Doc><TReferenceElement Value=\"Total\"/><Comment><Chars Value=\"x\"/></Comment>"
          "<TReferenceElement Value=\"a\tb\"/></Doc>",
          0,
-         "ref\t3\tTotal\t-\t-\tElement \"Total\" not found or is not allowed in the editor\n"
-         "ref\t5\ta\\tb\t-\t-\tElement \"a\\tb\" not found or is not allowed in the editor\n"},
+         "ref\t5\tTotal\t-\t-\tElement \"Total\" not found or is not allowed in the editor\n"
+         "ref\t7\ta\\tb\t-\t-\tElement \"a\\tb\" not found or is not allowed in the editor\n"},
         {"a document without names lists nothing", "<Doc><Future kind=\"x\"/></Doc>", 0, ""},
         {"corrupt markup lists what was read", "<Doc><TReferenceElement Value=\"x\"/><Q", 3,
-         "ref\t3\tx\t-\t-\tElement \"x\" not found or is not allowed in the editor\n"},
+         "ref\t5\tx\t-\t-\tElement \"x\" not found or is not allowed in the editor\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -552,7 +553,13 @@ TEST_F(TesselTool, NamesListWhatReferencesFindAndFailLikeTheOtherCommands)
         WriteBytes(path, c.markup);
         const ToolRun run = RunTool({QStringLiteral("names"), path});
         EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(run);
-        EXPECT_EQ(run.out, QByteArray(c.out)) << testing::PrintToString(run);
+        // Every document holds the values of its own file.
+        const QByteArray values =
+            "item\tDoc\tSourcePath\t3\tTSchemeSourcePathValueElement\tpublic\tok\t0\n"
+            "item\tDoc\tSourceName\t4\tTSchemeSourceNameValueElement\tpublic\tok\t0\n"
+            "value\tSourcePath\t3\t" +
+            (QFileInfo(path).absolutePath() + u'/').toUtf8() + "\nvalue\tSourceName\t4\tdoc\n";
+        EXPECT_EQ(run.out, values + QByteArray(c.out)) << testing::PrintToString(run);
     }
     EXPECT_EQ(RunTool({QStringLiteral("names"), FilePath(QStringLiteral("none.tsl"))}).exitCode, 1);
     EXPECT_EQ(RunTool({QStringLiteral("names")}).exitCode, 2);
@@ -560,6 +567,53 @@ TEST_F(TesselTool, NamesListWhatReferencesFindAndFailLikeTheOtherCommands)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("item NAMESPACE NAME KEY CLASS VISIBILITY STATE USES"));
     EXPECT_TRUE(help.out.contains("ref ELEMENT-ID TEXT KEY CYCLIC MESSAGE"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TesselTool, NamesListTheInsideValuesAndWhatFileConnectionsShow)
+{
+    WriteBytes(FilePath(QStringLiteral("lib.tsl")),
+               "<Doc><Text><Name Value=\"Greeting\"/><Value><Chars Value=\"Hi\"/></Value></Text>"
+               "<Text Visibility=\"Private\"><Name Value=\"Secret\"/></Text></Doc>");
+    const QString main = FilePath(QStringLiteral("main.tsl"));
+    WriteBytes(main, "<Doc><FileConnection FileName=\"lib.tsl\"/><FileConnection "
+                     "FileName=\"missing.tsl\"/><Text><Name Value=\"Welcome\"/><Value>"
+                     "<Substitution Value=\"lib.Greeting\"/><Substitution Value=\"lib.Secret\"/>"
+                     "</Value></Text></Doc>");
+    const ToolRun run = RunTool({QStringLiteral("names"), main});
+    ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+    const QString folder = QFileInfo(main).absolutePath() + u'/';
+    QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    auto keyOf = [&lines](const QString& name) {
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("item\tDoc\t") + name + u'\t'))
+                return line.section(u'\t', 3, 3);
+        return QString();
+    };
+    // Keys of connected names are the connection's id, ".", and the key there.
+    const QString greeting = keyOf(QStringLiteral("lib.Greeting"));
+    const QString connectionId = greeting.section(u'.', 0, 0);
+    EXPECT_EQ(greeting.count(u'.'), 1) << run.out.toStdString();
+    EXPECT_TRUE(keyOf(QStringLiteral("lib.SourceName")).startsWith(connectionId + u'.'));
+    EXPECT_TRUE(keyOf(QStringLiteral("lib.Secret")).isEmpty());
+    // A connection to a missing file is a name that shows nothing.
+    EXPECT_FALSE(keyOf(QStringLiteral("missing")).isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("value\tSourceName\t4\tmain")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("value\tSourcePath\t3\t") + folder));
+    EXPECT_TRUE(lines.contains(QStringLiteral("value\tlib.SourceName\t%1\tlib")
+                                   .arg(keyOf(QStringLiteral("lib.SourceName")))));
+    bool greetingFound = false, secretMissing = false;
+    for (const QString& line : lines) {
+        greetingFound |= line.startsWith(QStringLiteral("ref\t")) &&
+                         line.section(u'\t', 2, 3) == QStringLiteral("lib.Greeting\t") + greeting;
+        secretMissing |= line.startsWith(QStringLiteral("ref\t")) &&
+                         line.section(u'\t', 2, 3) == QStringLiteral("lib.Secret\t-");
+    }
+    EXPECT_TRUE(greetingFound) << run.out.toStdString();
+    EXPECT_TRUE(secretMissing) << run.out.toStdString();
 }
 
 } // namespace

@@ -15,7 +15,11 @@
 #include "naming/namespaceitem.h"
 #include "naming/namespaceroot.h"
 #include "naming/referenceelement.h"
+#include "processing/connecteddocuments.h"
+#include "processing/insidevalues.h"
 #include "processing/processingclasses.h"
+#include "processing/root.h"
+#include "processing/schemedescriptor.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -26,9 +30,11 @@ namespace {
 
 const char kNamesHelp[] = R"(Usage: tessel-tool names FILE
 
-Loads the document FILE with the element classes of the program, under a root
-that gives the whole document one namespace, and lists its names and its
-references, one line each, fields separated by TAB, in document order:
+Loads the document FILE with the element classes of the program under the
+root of a processable document, which gives the whole document one namespace
+holding the document's inside values, reads the files its file connections
+name (each once), and lists its names, its inside values and its references,
+one line each, fields separated by TAB, in document order:
 
   item NAMESPACE NAME KEY CLASS VISIBILITY STATE USES
       every item of every namespace: NAMESPACE is the storage path of the
@@ -38,6 +44,12 @@ references, one line each, fields separated by TAB, in document order:
       records, CLASS the class of the named element, VISIBILITY "public" or
       "private", STATE "ok", "duplicate" (another name differs only in letter
       case) or "reserved", USES the number of references that use the name
+      (names seen through a file connection are qualified by the connection's
+      name, "lib.Greeting", and their keys begin with the connection's id)
+  value NAME KEY VALUE
+      every inside value the document's namespace holds, its own ("SourcePath",
+      "SourceName") and those of connected files, with the text a substitution
+      of it produces
   ref ELEMENT-ID TEXT KEY CYCLIC MESSAGE
       every reference element: its element id in this run, its text, the key
       of its target or "-" when it finds none, "cyclic" when it lies on a
@@ -166,6 +178,29 @@ QString ListItems(TElement& root, const TStoragePaths& paths)
     return listing;
 }
 
+// The inside values of the document's namespace, in the order of its items.
+QString ListInsideValues(TRoot& root)
+{
+    std::vector<TNamespaceItem*> items;
+    root.GeneralNamespace()->ForEachItem(true, [&items](TNamespaceItem* item) {
+        if (dynamic_cast<const TInsideValueElement*>(item->Target()))
+            items.push_back(item);
+        return true;
+    });
+    TNameOrder order;
+    std::stable_sort(items.begin(), items.end(), [&order](TNamespaceItem* a, TNamespaceItem* b) {
+        return order.ByPlace(a, b);
+    });
+    QString listing;
+    for (TNamespaceItem* item : items)
+        listing +=
+            QStringLiteral("value\t%1\t%2\t%3\n")
+                .arg(Escaped(item->Name()), item->Key(),
+                     Escaped(
+                         static_cast<const TInsideValueElement*>(item->Target())->InsideValue()));
+    return listing;
+}
+
 QString ListReferences(TElement& root)
 {
     QString listing;
@@ -194,6 +229,35 @@ TElementClasses ProgramClasses()
     return classes;
 }
 
+// The root the command reads documents with: a processable document's root
+// whose body also holds the naming layer's elements.
+class TNamesRoot final : public TRoot
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    using TRoot::TRoot;
+    void CollectInsertableClasses(TElementClasses& classes) override
+    {
+        const TElementClasses program = ProgramClasses();
+        classes.insert(classes.end(), program.begin(), program.end());
+    }
+};
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TNamesRoot, TRoot)
+
+// The kind of every document the command reads, connected ones included.
+class TNamesDocumentKind final : public TSchemeDescriptor
+{
+public:
+    QString DisplayName() const override { return QStringLiteral("Document"); }
+    QString Description() const override { return DisplayName(); }
+    QString FileExtension() const override { return QStringLiteral("tsl"); }
+    QString SchemeKind() const override { return QString(); }
+    int IconResource() const override { return 0; }
+    int Priority() const override { return 0; }
+    const TElementClass& RootClass() const override { return TNamesRoot::Class(); }
+};
+
 } // namespace
 
 int RunNamesCommand(const QStringList& arguments)
@@ -214,9 +278,13 @@ int RunNamesCommand(const QStringList& arguments)
     if (!LoadInput(fileName, read))
         return kExitFileError;
     TGenericRoot::SetKnownClasses(ProgramClasses());
+    const TNamesDocumentKind kind;
+    const TSchemeDescriptorRegistration registration(kind);
+    TConnectedDocuments connected;
     TElementMessages messages;
-    TScheme scheme(&TNamespaceRoot::Class(), read.Name());
+    TScheme scheme(&TNamesRoot::Class(), read.Name());
     scheme.SetMessageSink(&messages);
+    connected.Serve(scheme);
     if (fileName != u"-")
         scheme.SetFileName(QFileInfo(fileName).absoluteFilePath());
     scheme.LoadRoot(*scheme.Root(), TFilerMode::Document, read);
@@ -224,7 +292,9 @@ int RunNamesCommand(const QStringList& arguments)
     TKnot saved(read.Name());
     scheme.SaveRoot(*scheme.Root(), TFilerMode::Document, saved, 0);
     const TStoragePaths paths(*scheme.Root(), saved);
-    const QString listing = ListItems(*scheme.Root(), paths) + ListReferences(*scheme.Root());
+    auto& root = static_cast<TRoot&>(*scheme.Root());
+    const QString listing = ListItems(root, paths) + ListInsideValues(root) + ListReferences(root);
+    connected.StopServing(scheme);
     if (!WriteStandardOutput(listing.toUtf8())) {
         ReportError(QStringLiteral("cannot write to standard output"));
         return kExitFileError;
