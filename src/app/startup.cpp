@@ -5,6 +5,7 @@
 #include "app/cursors.h"
 #include "app/desktophooks.h"
 #include "app/global.h"
+#include "app/programicon.h"
 #include "app/sessionfile.h"
 #include "platform/messagebox.h"
 
@@ -60,8 +61,10 @@ int TStartup::Run()
     const bool batch = m_commandLine.HasSwitch(u"-exit");
     if (!batch) {
         // Cursors are pixmaps, which need a GUI application; a batch run shows none.
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             RegisterProgramCursors();
+            QGuiApplication::setWindowIcon(ProgramIcon());
+        }
         if (QGuiApplication::platformName() != u"offscreen")
             InstallDesktopHooks();
         m_err << "tessel: this version has no document window yet; processing the files as "
