@@ -1,5 +1,6 @@
 #include "app/desktophooks.h"
 
+#include "elements/dropdown.h"
 #include "platform/colordialog.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
@@ -124,4 +125,5 @@ void InstallDesktopHooks()
     SetMessageBoxHook(&ShowBox);
     SetColorDialogHook(&ShowColorDialog);
     SetFileDialogHooks({&ShowFolderDialog, &ShowOpenFileDialog});
+    SetBeepHook([] { QApplication::beep(); });
 }

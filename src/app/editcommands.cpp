@@ -10,6 +10,7 @@
 #include "elements/sheetelement.h"
 #include "foundation/localization.h"
 #include "library/titledelement.h"
+#include "markup/knot.h"
 #include "platform/messagebox.h"
 #include "platform/waitcursor.h"
 
@@ -130,6 +131,19 @@ void TEditCommands::UpdateStates()
     m_palette->setEnabled(!codeMode);
     if (m_paletteWindow)
         m_paletteWindow->setVisible(m_palette->isChecked() && !codeMode);
+}
+
+void TEditCommands::SaveLayout(TKnot& windowKnot) const
+{
+    windowKnot.GetKnot(QStringLiteral("Palette"))
+        ->WriteBool(QStringLiteral("Visible"), m_palette->isChecked());
+}
+
+void TEditCommands::RestoreLayout(TKnot& windowKnot)
+{
+    TKnot* palette = windowKnot.FindKnot(u"Palette");
+    m_palette->setChecked(palette ? palette->ReadBool(u"Visible", true) : true);
+    UpdateStates();
 }
 
 // --- find and replace ---------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 class QAction;
 class QWidget;
+class TKnot;
 class TPaletteWindow;
 class TSheetForm;
 
@@ -38,6 +39,11 @@ public:
 
     void UpdateStates();
     void Retranslate();
+
+    // The palette's part of the window layout, in the main window's knot of the
+    // session: knot "Palette" with "Visible" (default on).
+    void SaveLayout(TKnot& windowKnot) const;
+    void RestoreLayout(TKnot& windowKnot);
 
     // The dialogs, once opened.
     TFindDialog* FindDialog() const { return m_findDialog; }

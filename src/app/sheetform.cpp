@@ -12,6 +12,8 @@
 #include "elements/scheme.h"
 #include "elements/sheet.h"
 #include "elements/sheetelement.h"
+#include "foundation/localization.h"
+#include "platform/messagebox.h"
 #include "render/sheetcanvas.h"
 #include "textor/textorelement.h"
 #include "textor/textoroptions.h"
@@ -28,6 +30,9 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int kElementNotFoundString = 2950;
+constexpr int kElementNotShownString = 2951;
 
 // The keys that move the selection of an open list instead of reaching the sheet.
 bool IsListKey(int key)
@@ -670,6 +675,38 @@ void TSheetForm::HideHint()
         m_hintWindow->HideHint();
         m_hintHiddenAt = m_hintClock.elapsed();
     }
+}
+
+// --- showing elements ------------------------------------------------------------------------
+
+void TSheetForm::ShowElementsById(const std::vector<TElementId>& ids)
+{
+    if (!m_sheet || !m_scheme)
+        return;
+    FinishEditing();
+    m_sheet->ClearSelection();
+    TVisualElement* first = nullptr;
+    TMessageBoxFlags information;
+    information.icon = TMessageIcon::Information;
+    for (const TElementId id : ids) {
+        TElement* element = m_scheme->FindElementByID(id);
+        auto* visual = dynamic_cast<TVisualElement*>(element);
+        if (!element) {
+            ShowMessageBox(FormatString(kElementNotFoundString, {QString::number(id)}), QString(),
+                           information);
+        } else if (!visual || visual->Sheet() != m_sheet) {
+            ShowMessageBox(FormatString(kElementNotShownString, {QString::number(id)}), QString(),
+                           information);
+        } else {
+            m_sheet->Select(visual);
+            if (!first)
+                first = visual;
+        }
+    }
+    if (!first)
+        return;
+    first->SetFocus(QString(), QPoint());
+    BringIntoView(QRect(first->LocalToSheet(QPoint(0, 0)), first->ClientRect().size()));
 }
 
 // --- the context menu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "elements/element.h"
 #include "foundation/itfobject.h"
 
 #include <QAbstractScrollArea>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMenu;
 class TClickCounter;
@@ -70,6 +72,10 @@ public:
     bool TakesTab() const { return m_takesTab; }
     // The menu the window shows when the focused element shows none of its own.
     std::unique_ptr<QMenu> CreateContextMenu();
+    // Selects the elements with these IDs (a link of a log message), then
+    // focuses the first one shown and brings it into view; an ID without an
+    // element, or of an element that is not shown, is reported in a message box.
+    void ShowElementsById(const std::vector<TElementId>& ids);
     // The element whose hint the window shows or is about to show.
     TVisualElement* HintElement() const { return m_hintElement; }
     // Shows the hint of the element under viewportPoint now (the timer's work).

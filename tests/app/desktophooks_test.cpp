@@ -1,5 +1,7 @@
 #include "app/desktophooks.h"
 
+#include "elements/dropdown.h"
+
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "platform/waitcursor.h"
@@ -24,6 +26,7 @@ struct DesktopHooks : ::testing::Test
         SetWaitCursorHook({});
         SetMessageBoxHook({});
         SetFileDialogHooks({});
+        SetBeepHook({});
     }
 
     // Acts on the box once it is shown: press the given button, or close it.

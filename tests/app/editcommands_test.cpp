@@ -177,6 +177,23 @@ TEST(EditCommands, CodeModeHidesThePaletteAndDisablesWhatNeedsElements)
     EXPECT_FALSE(shown.palette->isVisible());
 }
 
+TEST(EditCommands, ThePalettesVisibilityIsKeptInTheWindowLayout)
+{
+    TCommandsShown shown;
+    TKnot layout(QStringLiteral("MainForm"));
+    shown.commands->RestoreLayout(layout);
+    EXPECT_TRUE(shown.commands->Palette().isChecked()); // no knot: shown
+    shown.commands->Palette().trigger();
+    shown.commands->SaveLayout(layout);
+    ASSERT_NE(layout.FindKnot(u"Palette"), nullptr);
+    EXPECT_EQ(layout.FindKnot(u"Palette")->ReadString(u"Visible"), QStringLiteral("0"));
+    shown.commands->Palette().trigger();
+    EXPECT_TRUE(shown.commands->Palette().isChecked());
+    shown.commands->RestoreLayout(layout);
+    EXPECT_FALSE(shown.commands->Palette().isChecked());
+    EXPECT_FALSE(shown.palette->isVisible());
+}
+
 TEST(EditCommands, CheckAllCopiesEveryElementsMessagesToTheLog)
 {
     TCommandsShown shown;

@@ -4,8 +4,10 @@
 #include "app/hintwindow.h"
 #include "app/sheeteditactions.h"
 #include "app/sheetinputmapping.h"
+#include "foundation/localization.h"
 #include "library/logicframe.h"
 #include "library/signelements.h"
+#include "platform/messagebox.h"
 #include "textor/paragraph.h"
 #include "textor/textorinteractive.h"
 
@@ -311,6 +313,51 @@ TEST(SheetForm, DetachingTheSheetLeavesItInactiveAndUnheard)
     EXPECT_EQ(shown.form->verticalScrollBar()->value(), 0);
     shown.form->SetSheet(shown.scheme.get(), shown.sheet.get());
     EXPECT_TRUE(shown.sheet->IsActive());
+}
+
+TEST(SheetForm, ShowingElementsByIdSelectsThemAndFocusesTheFirst)
+{
+    QStringList boxes;
+    SetMessageBoxHook([&boxes](const QString& text, const QString&, const TMessageBoxFlags&) {
+        boxes << text;
+        return TMessageResult::Ok;
+    });
+    {
+        TShownSheet shown(AppFixturePath("kinds.tsl"), QSize(400, 120));
+        const auto comments = shown.TopElements<TElement_Comment>();
+        TElement_Comment loose(shown.scheme.get());
+        shown.form->ShowElementsById({comments[2]->ID(), 999999, loose.ID(), comments[0]->ID()});
+        EXPECT_EQ(shown.sheet->Selection(),
+                  (std::vector<TVisualElement*>{comments[2], comments[0]}));
+        EXPECT_EQ(shown.sheet->Focused(), comments[2]);
+        EXPECT_TRUE(shown.form->VisibleSheetRect().intersects(
+            QRect(comments[2]->LocalToSheet(QPoint()), comments[2]->ClientRect().size())));
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes[0], MessageBoxText(FormatString(2950, {QStringLiteral("999999")})));
+        EXPECT_EQ(boxes[1], MessageBoxText(FormatString(2951, {QString::number(loose.ID())})));
+    }
+    SetMessageBoxHook({});
+}
+
+TEST(SheetForm, HoldingTheButtonBelowTheWindowScrollsTheSheet)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"), QSize(400, 100));
+    TElement_Comment& comment = *shown.TopElements<TElement_Comment>().front();
+    const QPoint inside = shown.ViewportPoint(comment, QPoint(12, 8));
+    QTest::mousePress(shown.Viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+    ASSERT_EQ(shown.sheet->Focused(), &comment);
+    ASSERT_EQ(shown.sheet->ScrollPosition().y(), 0);
+    const QPoint below(inside.x(), shown.Viewport()->height() + 60);
+    QMouseEvent move(QEvent::MouseMove, QPointF(below),
+                     QPointF(shown.Viewport()->mapToGlobal(below)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(shown.Viewport(), &move);
+    // The auto-scroll timer comes twice meanwhile.
+    QTest::qWait(int(TSheet::kTimerInterval * 2.5));
+    EXPECT_GT(shown.sheet->ScrollPosition().y(), 0);
+    EXPECT_EQ(shown.form->verticalScrollBar()->value(), shown.sheet->ScrollPosition().y());
+    QTest::mouseRelease(shown.Viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_FALSE(shown.sheet->IsAutoScrolling());
 }
 
 TEST(ClickCounter, CountsQuickPressesNearTheFirstOne)

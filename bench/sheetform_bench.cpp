@@ -1,0 +1,159 @@
+// A keystroke in the sheet window, the whole way the user's key goes: the key
+// event reaches the window, the window hands it to the sheet, the text element
+// edits its text and lays the paragraph out, and the window paints what the
+// sheet asked to repaint (on the offscreen screen). The document is one long
+// text of 10,000 paragraphs; the caret stands in its middle, in view.
+// The figures are per keystroke, the median and the 99th percentile.
+#include "benchtext.h"
+
+#include "app/sheetform.h"
+#include "elements/scheme.h"
+#include "elements/sheet.h"
+#include "elements/sheetelement.h"
+#include "foundation/undoredo.h"
+#include "render/sheetsettings.h"
+#include "textor/paragraph.h"
+#include "textor/textorelement.h"
+#include "textor/textorinteractive.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+constexpr int kParagraphs = 10000;
+constexpr int kKeystrokes = 500;
+
+// Counts the pixels painted, to show how much of the window a keystroke repaints.
+struct TPaintCounter : QObject
+{
+    qint64 pixels = 0;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                pixels += qint64(rect.width()) * rect.height();
+        }
+        return false;
+    }
+};
+
+void BM_KeystrokeInTheSheetWindow(benchmark::State& state)
+{
+    TSheetSettings settings(nullptr);
+    TScheme scheme(&TTextorElement::Class(), QStringLiteral("Text"));
+    TUndoRedo undo;
+    scheme.SetUndoRedo(&undo);
+    auto& text = *static_cast<TTextorElement*>(scheme.Root());
+    text.SetCharOptions(tcoAnyText);
+    text.SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth720);
+    text.SetValue(ParagraphsOfWords(kParagraphs));
+    TSheet sheet(&scheme, &settings);
+    TSheetForm form;
+    form.resize(800, 600);
+    form.SetSheet(&scheme, &sheet);
+    form.show();
+    QApplication::processEvents();
+    form.setFocus();
+    text.SetFocus(QString(), QPoint());
+    TPaintCounter counter;
+    form.viewport()->installEventFilter(&counter);
+
+    std::vector<double> micros;
+    micros.reserve(kKeystrokes * 4);
+    int keystrokes = 0;
+    for (auto _ : state) {
+        TParagraph* paragraph = text.Textor().FirstParagraph();
+        for (int i = 0; i < kParagraphs / 2; ++i)
+            paragraph = paragraph->Next();
+        text.Editor()->SetCaret(paragraph->PositionAtOffset(paragraph->Length() / 2));
+        // The caret's place comes into view before the keystrokes are timed.
+        QApplication::processEvents();
+        counter.pixels = 0;
+        counter.paints = 0;
+        for (int i = 0; i < kKeystrokes; ++i) {
+            const QChar ch = (i % 6 == 5) ? QChar(u' ') : QChar(char16_t(u'a' + i % 26));
+            const int key = ch == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + i % 26;
+            const auto start = std::chrono::steady_clock::now();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&form, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(&form, &release);
+            // The repaint the key asked for happens here.
+            QApplication::processEvents();
+            const auto finish = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(finish - start).count());
+        }
+        keystrokes += kKeystrokes;
+        state.PauseTiming();
+        state.counters["painted_px_per_key"] = double(counter.pixels) / kKeystrokes;
+        state.counters["paints_per_key"] = double(counter.paints) / kKeystrokes;
+        while (undo.CanUndo())
+            undo.Undo();
+        undo.Clear();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&micros](double share) {
+        return micros[std::min(micros.size() - 1, size_t(share * double(micros.size())))];
+    };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = micros.back();
+    state.counters["viewport_px"] = double(form.viewport()->width()) * form.viewport()->height();
+    form.viewport()->removeEventFilter(&counter);
+    form.SetSheet(nullptr, nullptr);
+    text.SetVisualParent(nullptr);
+    scheme.SetUndoRedo(nullptr);
+}
+BENCHMARK(BM_KeystrokeInTheSheetWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What one repaint of the whole window costs the sheet alone: the canvas's
+// picture, the elements painting into it and the copy to the target.
+void BM_PaintingTheVisibleSheet(benchmark::State& state)
+{
+    TSheetSettings settings(nullptr);
+    TScheme scheme(&TTextorElement::Class(), QStringLiteral("Text"));
+    auto& text = *static_cast<TTextorElement*>(scheme.Root());
+    text.SetCharOptions(tcoAnyText);
+    text.SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth720);
+    text.SetValue(ParagraphsOfWords(kParagraphs));
+    TSheet sheet(&scheme, &settings);
+    sheet.SetMaxSize(QSize(785, TSheet::kUnlimited));
+    text.SetVisualParent(&sheet.SheetElement());
+    sheet.Rearrange(true);
+    const QRect visible(0, sheet.ContentHeight() / 2, 785, 600);
+    QImage target(visible.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.translate(-visible.topLeft());
+        sheet.Paint(painter, visible, 0);
+    }
+    text.SetVisualParent(nullptr);
+}
+BENCHMARK(BM_PaintingTheVisibleSheet)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
