@@ -1,0 +1,259 @@
+#include "processing/processorelements.h"
+
+#include "elements/schemefiler.h"
+#include "foundation/localization.h"
+#include "library/expandbutton.h"
+#include "library/textfields.h"
+#include "markup/knot.h"
+#include "markup/pathutils.h"
+#include "textor/contentformat.h"
+
+namespace {
+
+enum : int {
+    kOutputFileHint = 4403,
+    kOutputFolderHint = 4404,
+    kLanguageHint = 4406,
+};
+
+// A one-line path in content form, wide enough for a full name.
+constexpr TTextorBehaviour kOutputBehaviour =
+    tbContent | tbIdentifierWords | tbFieldFrame | tbMaxWidth480;
+
+TGeneratorLanguageField::LanguageItemTest g_languageItemTest = nullptr;
+
+} // namespace
+
+// --- TProcessorElement -----------------------------------------------------------------------
+
+TESSEL_ABSTRACT_ELEMENT_CLASS(TProcessorElement, TTitledElement)
+
+TProcessorElement::TProcessorElement(TScheme* scheme) : TTitledElement(scheme)
+{
+    CreateDescription();
+    CreateExpandButton(true);
+}
+
+QString TProcessorElement::TitleCaption() const
+{
+    return ElementClass().StorageName();
+}
+
+void TProcessorElement::BuildTitle(TTitleWriter& writer)
+{
+    TTitledElement::BuildTitle(writer);
+    writer.AddCaption(TitleCaption());
+}
+
+// --- the output fields -----------------------------------------------------------------------
+
+TESSEL_ABSTRACT_ELEMENT_CLASS(TGeneratorElementOutputField, TTextorElement)
+
+TGeneratorElementOutputField::TGeneratorElementOutputField(TScheme* scheme) : TTextorElement(scheme)
+{
+    SetBehaviour(Behaviour() | kOutputBehaviour);
+    SetCharOptions(tcoPath);
+}
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TGeneratorElementOutputPathField, TGeneratorElementOutputField)
+
+TGeneratorElementOutputPathField::TGeneratorElementOutputPathField(TScheme* scheme)
+    : TGeneratorElementOutputField(scheme)
+{
+}
+
+void TGeneratorElementOutputPathField::GetHint(QString& text) const
+{
+    text = LoadString(kOutputFolderHint);
+}
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TGeneratorElementOutputFileField, TGeneratorElementOutputField)
+
+TGeneratorElementOutputFileField::TGeneratorElementOutputFileField(TScheme* scheme)
+    : TGeneratorElementOutputField(scheme)
+{
+}
+
+QString TGeneratorElementOutputFileField::DefaultExtension() const
+{
+    const auto* generator = dynamic_cast<const TGeneratorElement*>(ParentElement());
+    return generator ? generator->DefaultExtension() : QString();
+}
+
+void TGeneratorElementOutputFileField::GetHint(QString& text) const
+{
+    text = LoadString(kOutputFileHint);
+}
+
+// --- TGeneratorLanguageField -----------------------------------------------------------------
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TGeneratorLanguageField, TReferenceField)
+
+TGeneratorLanguageField::TGeneratorLanguageField(TScheme* scheme) : TReferenceField(scheme)
+{
+    SetOptions(Options() | eoInOwnerKnot);
+}
+
+void TGeneratorLanguageField::SetLanguageItemTest(LanguageItemTest test)
+{
+    g_languageItemTest = test;
+}
+
+bool TGeneratorLanguageField::AcceptsItem(TNamespaceItem* item) const
+{
+    return g_languageItemTest && item && g_languageItemTest(item);
+}
+
+void TGeneratorLanguageField::GetHint(QString& text) const
+{
+    text = LoadString(kLanguageHint);
+}
+
+// --- the generated list ----------------------------------------------------------------------
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_GeneratedPath, TCustomPathElement)
+
+TElement_GeneratedPath::TElement_GeneratedPath(TScheme* scheme) : TCustomPathElement(scheme)
+{
+}
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_GeneratedFile, TCustomFileNameElement)
+
+TElement_GeneratedFile::TElement_GeneratedFile(TScheme* scheme) : TCustomFileNameElement(scheme)
+{
+}
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TGeneratorElementGenerated, TTitledTextContainer)
+
+TGeneratorElementGenerated::TGeneratorElementGenerated(TScheme* scheme)
+    : TTitledTextContainer(scheme)
+{
+    SetBehaviour(Behaviour() | tbContent | tbElementsOnOwnLines);
+    SetCharOptions(tcoElementsOnly);
+}
+
+QStringList TGeneratorElementGenerated::Entries() const
+{
+    QStringList entries;
+    for (TNode* node = FirstChild(); node; node = node->NextSibling())
+        if (auto* entry = dynamic_cast<TCustomPathOrFileNameElement*>(node))
+            entries << entry->Value();
+    return entries;
+}
+
+void TGeneratorElementGenerated::SetEntries(const QStringList& entries)
+{
+    if (Entries() == entries)
+        return;
+    TKnot content(kContentName);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            content.AddKnot(QStringLiteral("Br"));
+        const QString& entry = entries[i];
+        const bool folder = !entry.isEmpty() && IsPathSeparator(entry.back());
+        TKnot* knot = content.AddKnot(folder ? TElement_GeneratedPath::Class().StorageName()
+                                             : TElement_GeneratedFile::Class().StorageName());
+        // Stored as they were written: the list names what the run made.
+        knot->WriteBool(QStringLiteral("StoreAbsolute"), true);
+        knot->WriteString(QStringLiteral("Value"), entry);
+    }
+    TReplacement replacement;
+    replacement.kind = TReplaceKind::WholeText;
+    replacement.loaderMode = TFilerMode::Clipboard;
+    ReplaceWithContent(replacement, &content);
+}
+
+void TGeneratorElementGenerated::CollectInsertableClasses(TElementClasses& classes)
+{
+    classes.push_back(&TElement_GeneratedPath::Class());
+    classes.push_back(&TElement_GeneratedFile::Class());
+}
+
+// --- TGeneratorElement -----------------------------------------------------------------------
+
+TESSEL_ABSTRACT_ELEMENT_CLASS(TGeneratorElement, TProcessorElement)
+
+TGeneratorElement::TGeneratorElement(TScheme* scheme, const TGeneratorParts& parts)
+    : TProcessorElement(scheme)
+{
+    if (parts.output) {
+        m_output = dynamic_cast<TGeneratorElementOutputField*>(parts.output->Create(scheme));
+        Q_ASSERT(m_output);
+        m_output->SetOptions(m_output->Options() | eoPart);
+        m_output->MoveTo(this, nullptr);
+    }
+    if (parts.language)
+        m_language = CreatePart<TGeneratorLanguageField>(this);
+    if (parts.encoding)
+        m_encoding = CreatePart<TEncodingField>(this);
+    if (parts.generated) {
+        m_generatedExpand = CreatePart<TExpandButton>(this);
+        m_generated = CreatePart<TGeneratorElementGenerated>(this);
+        m_generatedExpand->AddControlledElement(m_generated);
+    }
+}
+
+void TGeneratorElement::BuildTitle(TTitleWriter& writer)
+{
+    TProcessorElement::BuildTitle(writer);
+    if (!IsExpanded())
+        return;
+    if (m_output) {
+        writer.EndLine();
+        writer.AddElement(m_output);
+    }
+    if (m_language) {
+        writer.EndLine();
+        writer.AddCaption(QStringLiteral("language"));
+        writer.AddElement(m_language);
+    }
+    if (m_encoding) {
+        writer.EndLine();
+        writer.AddCaption(QStringLiteral("encoding"));
+        writer.AddElement(m_encoding);
+    }
+    if (m_generated) {
+        writer.EndLine();
+        writer.AddExpandButton(m_generatedExpand);
+        writer.AddCaption(QStringLiteral("generated files"));
+        if (m_generatedExpand->IsExpanded()) {
+            writer.EndLine();
+            writer.AddContainer(m_generated);
+        }
+    }
+}
+
+void TGeneratorElement::PartKnotName(TElement* part, const TSchemeFiler& filer, QString& name)
+{
+    if (part && part == m_output)
+        name = QStringLiteral("Output");
+    else if (part && part == m_language)
+        name = QStringLiteral("Language");
+    else if (part && part == m_encoding)
+        name = QStringLiteral("Encoding");
+    else if (part && part == m_generated)
+        name = QStringLiteral("Generated");
+    else if (part && part == m_generatedExpand)
+        name = QStringLiteral("GeneratedFilesExpanded");
+    else
+        TProcessorElement::PartKnotName(part, filer, name);
+}
+
+bool TGeneratorElement::AllowsChildVisible(const TVisualElement* child) const
+{
+    if (child && child == m_generated)
+        return IsExpanded() && m_generatedExpand->IsExpanded();
+    return TProcessorElement::AllowsChildVisible(child);
+}
+
+bool TGeneratorElement::PartMessage(TElement* part, TNodeMessage msg, TNotifyParam param1,
+                                    TNotifyParam param2)
+{
+    if (part && part == m_generatedExpand && msg == emExpandedChanged) {
+        if (Sheet() && IsVisible())
+            ButtonClicked(m_generatedExpand);
+        else
+            RebuildTitle();
+    }
+    return TProcessorElement::PartMessage(part, msg, param1, param2);
+}

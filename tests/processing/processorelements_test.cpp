@@ -1,0 +1,95 @@
+#include "processing/processorelements.h"
+
+#include "library/expandbutton.h"
+#include "library/textfields.h"
+#include "processing/insidevalues.h"
+#include "testgenerator.h"
+#include "testsupport/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GeneratorElement, PartsAreStoredUnderTheirRoles)
+{
+    const QString markup = QStringLiteral(
+        "<Doc FormatVersion=\"1.2\">\r\n"
+        "\t<TestGenerator Language=\"ENU\" Encoding=\"Unicode\" GeneratedFilesExpanded=\"1\">\r\n"
+        "\t\t<Output>\r\n"
+        "\t\t\t<Chars Value=\"/srv/out\"/>\r\n"
+        "\t\t</Output>\r\n"
+        "\t\t<Generated>\r\n"
+        "\t\t\t<GeneratedPath StoreAbsolute=\"1\" Value=\"/srv/out/\"/>\r\n"
+        "\t\t\t<Br/><GeneratedFile StoreAbsolute=\"1\" Value=\"/srv/out/a.html\"/>\r\n"
+        "\t\t</Generated>\r\n"
+        "\t</TestGenerator>\r\n"
+        "</Doc>\r\n");
+    TGeneratorDocument document(markup);
+    TElement_TestGenerator& generator = document.Generator();
+    EXPECT_EQ(generator.Output()->Text(), QStringLiteral("/srv/out"));
+    EXPECT_NE(dynamic_cast<TGeneratorElementOutputPathField*>(generator.Output()), nullptr);
+    EXPECT_EQ(generator.LanguageField()->Text(), QStringLiteral("ENU"));
+    EXPECT_EQ(EncodingOf(*generator.EncodingField()), TFieldEncoding::Utf16LE);
+    EXPECT_TRUE(generator.GeneratedExpandButton()->IsExpanded());
+    EXPECT_EQ(generator.Generated()->Entries(),
+              QStringList({QStringLiteral("/srv/out/"), QStringLiteral("/srv/out/a.html")}));
+    EXPECT_EQ(document.Saved(), markup);
+}
+
+TEST(GeneratorElement, GeneratedListShowsWithItsOwnButton)
+{
+    TGeneratorDocument document(GeneratorMarkup(QStringLiteral("/srv/out/"), {}));
+    TElement_TestGenerator& generator = document.Generator();
+    TGeneratorElementGenerated& list = *generator.Generated();
+    EXPECT_FALSE(generator.GeneratedExpandButton()->IsExpanded());
+    EXPECT_FALSE(generator.AllowsChildVisible(&list));
+    generator.GeneratedExpandButton()->SetExpanded(true);
+    EXPECT_TRUE(generator.AllowsChildVisible(&list));
+    generator.SetExpanded(false);
+    EXPECT_FALSE(generator.AllowsChildVisible(&list));
+
+    // The list takes only generated folders and files.
+    TElementClasses classes;
+    list.CollectInsertableClasses(classes);
+    EXPECT_EQ(classes, TElementClasses(
+                           {&TElement_GeneratedPath::Class(), &TElement_GeneratedFile::Class()}));
+}
+
+// A generator whose class leaves out every optional part.
+class TBareGenerator final : public TGeneratorElement
+{
+public:
+    explicit TBareGenerator(TScheme* scheme)
+        : TGeneratorElement(scheme, TGeneratorParts{nullptr, false, false, false})
+    {
+    }
+    std::unique_ptr<TSchemeProcessor> CreateProcessor(const QString&, TElementMessages*) override
+    {
+        return nullptr;
+    }
+};
+
+TEST(GeneratorElement, FactoriesMayLeaveOutParts)
+{
+    TScheme scheme(nullptr, QStringLiteral("Test"));
+    TBareGenerator generator(&scheme);
+    EXPECT_EQ(generator.Output(), nullptr);
+    EXPECT_EQ(generator.LanguageField(), nullptr);
+    EXPECT_EQ(generator.EncodingField(), nullptr);
+    EXPECT_EQ(generator.Generated(), nullptr);
+    EXPECT_EQ(generator.GeneratedExpandButton(), nullptr);
+}
+
+TEST(GeneratorElement, LanguageFieldAcceptsWhatTheLanguagesLayerCallsALanguage)
+{
+    TGeneratorDocument document(GeneratorMarkup(QStringLiteral("/srv/out/"), {}));
+    TGeneratorLanguageField& field = *document.Generator().LanguageField();
+    TNamespaceItem* item = document.Root().SourceNameValue().Item();
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(field.AcceptsItem(item));
+    TGeneratorLanguageField::SetLanguageItemTest([](TNamespaceItem*) { return true; });
+    EXPECT_TRUE(field.AcceptsItem(item));
+    TGeneratorLanguageField::SetLanguageItemTest(nullptr);
+}
+
+} // namespace
