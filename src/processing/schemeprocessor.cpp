@@ -268,6 +268,8 @@ TProcessorRunResult RunProcessor(TProcessorElement& element, TElementMessages* m
     auto* root = dynamic_cast<TRoot*>(scheme.Root());
     const QString sourceName = root ? root->SourceNameValue().InsideValue() : QString();
     std::unique_ptr<TSchemeProcessor> processor = element.CreateProcessor(sourceName, messages);
+    if (!processor)
+        return TProcessorRunResult();
     auto* generator = dynamic_cast<TSchemeGenerator*>(processor.get());
     if (generator)
         generator->SetSharedOutput(sharedOutput);
