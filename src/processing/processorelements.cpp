@@ -191,6 +191,14 @@ TGeneratorElement::TGeneratorElement(TScheme* scheme, const TGeneratorParts& par
         m_generated = CreatePart<TGeneratorElementGenerated>(this);
         m_generatedExpand->AddControlledElement(m_generated);
     }
+    // The parts stand in the title, so they are the element's visual children.
+    for (TVisualElement* part : {static_cast<TVisualElement*>(m_output),
+                                 static_cast<TVisualElement*>(m_language),
+                                 static_cast<TVisualElement*>(m_encoding),
+                                 static_cast<TVisualElement*>(m_generatedExpand),
+                                 static_cast<TVisualElement*>(m_generated)})
+        if (part)
+            part->SetVisualParent(this);
 }
 
 void TGeneratorElement::BuildTitle(TTitleWriter& writer)
