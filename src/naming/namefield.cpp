@@ -184,7 +184,7 @@ void TNameField::NamespaceGone()
 void TNameField::UpdateRegistration()
 {
     const bool wanted =
-        !m_closing && m_namespace && (m_nameOptions & noNameRegistered) && !Text().isEmpty();
+        !m_closing && m_namespace && (m_nameOptions & noNameRegistered) && !ItemName().isEmpty();
     if (wanted == bool(m_item))
         return;
     if (wanted) {
@@ -263,7 +263,7 @@ void TNameField::Changed()
     TTextorElement::Changed();
     if (Scheme() && Scheme()->IsLoading())
         return;
-    if (m_item && !Text().isEmpty())
+    if (m_item && !ItemName().isEmpty())
         m_namespace->NotifyNameChanged(m_item.get());
     else
         UpdateRegistration();
@@ -304,9 +304,11 @@ void TNameField::CheckValue()
         return;
     const QString id = QString::number(ID());
     if (m_item->IsDuplicate())
-        Messages().AddElementLink(TMessageLevel::Error, FormatString(kDuplicateName, {Text()}), id);
+        Messages().AddElementLink(TMessageLevel::Error, FormatString(kDuplicateName, {ItemName()}),
+                                  id);
     if (m_item->IsReserved())
-        Messages().AddElementLink(TMessageLevel::Error, FormatString(kReservedName, {Text()}), id);
+        Messages().AddElementLink(TMessageLevel::Error, FormatString(kReservedName, {ItemName()}),
+                                  id);
 }
 
 void TNameField::GetHint(QString& text) const

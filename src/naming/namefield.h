@@ -100,6 +100,7 @@ public:
     virtual QString ItemCaption() const { return QString(); }
     virtual QString ItemDetails() const { return QString(); }
     virtual bool ItemIsEnabled() const;
+    // The name the item registers; the field is registered while it is not empty.
     virtual QString ItemName() const { return Text(); }
     virtual bool ItemIsUnique() const { return m_nameOptions & noNameUnique; }
     virtual TNamespaceItemFlags ItemFlags() const { return 0; }

@@ -38,6 +38,12 @@ void TFileConnectionNameField::ProposedName(QString& name) const
     name = connection ? connection->DefaultName() : QString();
 }
 
+QString TFileConnectionNameField::ItemName() const
+{
+    const QString text = Text();
+    return text.isEmpty() ? DefaultText() : text;
+}
+
 bool TFileConnectionNameField::CanAutoname() const
 {
     QString name;
@@ -129,6 +135,11 @@ QString TElement_FileConnection::DefaultName() const
     return fileName.isEmpty() ? QString() : FileNameNoExt(fileName);
 }
 
+QString TElement_FileConnection::ConnectionName() const
+{
+    return NameField().ItemName();
+}
+
 void TElement_FileConnection::BuildTitle(TTitleWriter& writer)
 {
     TNamedElement::BuildTitle(writer);
@@ -155,7 +166,7 @@ void TElement_FileConnection::PartKnotName(TElement* part, const TSchemeFiler& f
 void TElement_FileConnection::Attach()
 {
     m_connection->SetTarget(FindNamespaceFor(this));
-    m_connection->SetName(Name());
+    m_connection->SetName(ConnectionName());
     m_connection->SetNameItem(NameField().Item());
 }
 
@@ -185,18 +196,21 @@ void TElement_FileConnection::FileNameChanged()
     if (!(Scheme() && Scheme()->IsLoading()))
         ConnectFile();
     NameField().SetDefaultText(DefaultName());
+    // An emptied field goes by the default, which has just changed with it.
+    if (NameField().Text().isEmpty() && !(Scheme() && Scheme()->IsLoading()))
+        NameField().Changed();
 }
 
 void TElement_FileConnection::NameChanged()
 {
     TNamedElement::NameChanged();
-    m_connection->SetName(Name());
+    m_connection->SetName(ConnectionName());
 }
 
 void TElement_FileConnection::NameAdded()
 {
     TNamedElement::NameAdded();
-    m_connection->SetName(Name());
+    m_connection->SetName(ConnectionName());
     m_connection->SetNameItem(NameField().Item());
 }
 

@@ -17,6 +17,8 @@ public:
 
     void ProposedName(QString& name) const override;
     bool CanAutoname() const override;
+    // The text, or the default while the field is empty.
+    QString ItemName() const override;
 };
 
 // The connected file's name, stored in the connection's knot as "FileName" the
@@ -64,6 +66,8 @@ public:
     TFileConnectionNameField& ConnectionNameField() const;
     TFileConnectionFileNameField& FileNameField() const { return *m_fileName; }
     TConnectionToFile& Connection() const { return *m_connection; }
+    // The name the connection goes by: the typed one, else the default.
+    QString ConnectionName() const;
     // The connected file's name without folder and extension; empty without one.
     QString DefaultName() const;
     // Asks the provider for the connected document again.

@@ -268,6 +268,32 @@ TEST_F(TFileConnectionTest, AnEditedFileNameConnectsTheNewFileAndRenamesTheDefau
     EXPECT_EQ(TRootDocument::SavedMarkup(*document.scheme), before);
 }
 
+TEST_F(TFileConnectionTest, AnEmptiedNameGivesWayToTheFilesNameAndUndoGivesItBack)
+{
+    Write(QStringLiteral("lib.tsl"), Text(QStringLiteral("g"), QString()));
+    const QString main = Write(QStringLiteral("main.tsl"),
+                               Connection(QStringLiteral("lib.tsl"), QStringLiteral("L")));
+    TOpenDocument document(cache, main);
+    TElement_FileConnection& connection = document.Connection();
+    EXPECT_EQ(CoverNames(connection.Connection()), QStringList({QStringLiteral("L.g")}));
+
+    connection.NameField().EditValue(QString());
+    EXPECT_EQ(connection.ConnectionName(), QStringLiteral("lib"));
+    EXPECT_EQ(CoverNames(connection.Connection()), QStringList({QStringLiteral("lib.g")}));
+
+    // The emptied field follows the file.
+    Write(QStringLiteral("other.tsl"), Text(QStringLiteral("h"), QString()));
+    connection.FileNameField().SetValue(QDir(folder.path()).filePath("other.tsl"));
+    EXPECT_EQ(connection.ConnectionName(), QStringLiteral("other"));
+    EXPECT_EQ(CoverNames(connection.Connection()), QStringList({QStringLiteral("other.h")}));
+    EXPECT_NE(document.Root().GeneralNamespace()->FindByName(QStringLiteral("other")), nullptr);
+
+    document.undo.Undo();
+    document.undo.Undo();
+    EXPECT_EQ(connection.Name(), QStringLiteral("L"));
+    EXPECT_EQ(CoverNames(connection.Connection()), QStringList({QStringLiteral("L.g")}));
+}
+
 TEST_F(TFileConnectionTest, OffersTheKindsWithARootToItsFileChooser)
 {
     TRootDocument document(Document(Connection(QStringLiteral("lib.tsl"))));
