@@ -86,10 +86,23 @@ TEditCommands::TEditCommands(TSheetForm& form, TPaletteWindow* palette, QWidget*
     });
     if (m_paletteWindow)
         m_paletteWindow->SetSheet(m_form.Sheet());
+    // The window's shortcuts act while the sheet window has the focus; the keys
+    // the sheet uses never reach them (TSheetForm takes those first).
+    m_form.addActions(Actions());
+    Localization().AddNotify(TItfNotifyEvent::Bind<&TEditCommands::OnLanguageNotify>(this));
     UpdateStates();
 }
 
-TEditCommands::~TEditCommands() = default;
+TEditCommands::~TEditCommands()
+{
+    // The actions leave the sheet window as they go.
+    Localization().RemoveNotify(TItfNotifyEvent::Bind<&TEditCommands::OnLanguageNotify>(this));
+}
+
+void TEditCommands::OnLanguageNotify(TItfObject*, TNotifyCode, TNotifyParam, TNotifyParam)
+{
+    Retranslate();
+}
 
 QAction* TEditCommands::Make(int captionString, const QList<QKeySequence>& shortcuts)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/finddialogs.h"
+#include "foundation/itfobject.h"
 
 #include <QObject>
 #include <QPointer>
@@ -72,6 +73,7 @@ private:
     // Every element's current messages go to the document's log.
     void CollectMessages();
     void SendRefresh();
+    void OnLanguageNotify(TItfObject*, TNotifyCode, TNotifyParam, TNotifyParam);
 
     TSheetForm& m_form;
     QPointer<TPaletteWindow> m_paletteWindow;

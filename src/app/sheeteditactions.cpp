@@ -94,12 +94,19 @@ TSheetEditActions::TSheetEditActions(TSheetForm& form) : QObject(&form), m_form(
     m_selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     for (QAction* action : Actions())
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    Localization().AddNotify(TItfNotifyEvent::Bind<&TSheetEditActions::OnLanguageNotify>(this));
     Update();
 }
 
 TSheetEditActions::~TSheetEditActions()
 {
+    Localization().RemoveNotify(TItfNotifyEvent::Bind<&TSheetEditActions::OnLanguageNotify>(this));
     ListenToUndo(nullptr);
+}
+
+void TSheetEditActions::OnLanguageNotify(TItfObject*, TNotifyCode, TNotifyParam, TNotifyParam)
+{
+    Retranslate();
 }
 
 QAction* TSheetEditActions::Make(int captionString, void (TSheetEditActions::*run)())

@@ -42,7 +42,8 @@ public:
 
     // Re-reads the enabled and checked states and the undo and redo captions.
     void Update();
-    // Re-reads the captions in the current interface language.
+    // Re-reads the captions in the current interface language (also done when
+    // the interface language changes).
     void Retranslate();
     // Undo, a separator, Cut, Copy, Paste, Delete, a separator and Select All.
     void FillContextMenu(QMenu& menu) const;
@@ -60,6 +61,7 @@ private:
     QAction* Make(int captionString, void (TSheetEditActions::*run)());
     void ListenToUndo(TUndoRedo* undoRedo);
     void OnUndoNotify(TItfObject*, TNotifyCode, TNotifyParam, TNotifyParam);
+    void OnLanguageNotify(TItfObject*, TNotifyCode, TNotifyParam, TNotifyParam);
     void RunUndo();
     void RunRedo();
     void RunCut();

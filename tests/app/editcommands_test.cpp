@@ -6,6 +6,7 @@
 #include "app/sheeteditactions.h"
 #include "elements/palette.h"
 #include "elements/paletteitems.h"
+#include "foundation/localization.h"
 #include "platform/messagebox.h"
 
 #include <QAction>
@@ -175,6 +176,55 @@ TEST(EditCommands, CodeModeHidesThePaletteAndDisablesWhatNeedsElements)
     EXPECT_TRUE(shown.palette->isVisible());
     commands.Palette().trigger();
     EXPECT_FALSE(shown.palette->isVisible());
+}
+
+TEST(EditCommands, TheWindowsKeysReachItsCommandsWhileTheSheetKeepsItsOwn)
+{
+    TCommandsShown shown;
+    shown.ClickInto(*shown.TopElements<TElement_Comment>().front());
+    EXPECT_TRUE(shown.form->actions().contains(&shown.commands->Code()));
+    // The sheet window claims the keys its sheet and editing commands use, so
+    // no shortcut takes them; the window's function keys and chords stay free.
+    struct TCase
+    {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool claimed;
+    };
+    const TCase cases[] = {
+        {"a letter", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, QString(), true},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, QString(), true},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, QString(), true},
+        {"Ctrl+Left", Qt::Key_Left, Qt::ControlModifier, QString(), true},
+        {"F6", Qt::Key_F6, Qt::NoModifier, QString(), false},
+        {"F3", Qt::Key_F3, Qt::NoModifier, QString(), false},
+        {"Ctrl+F", Qt::Key_F, Qt::ControlModifier, QString(), false},
+        {"Ctrl+Shift+J", Qt::Key_J, Qt::ControlModifier | Qt::ShiftModifier, QString(), false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        QKeyEvent override(QEvent::ShortcutOverride, test.key, test.modifiers, test.text);
+        override.ignore();
+        QApplication::sendEvent(shown.form.get(), &override);
+        EXPECT_EQ(override.isAccepted(), test.claimed);
+    }
+}
+
+TEST(EditCommands, CaptionsFollowTheInterfaceLanguage)
+{
+    TCommandsShown shown;
+    const TLanguageId before = Localization().Language();
+    // A language without a table of its own falls back to the English texts;
+    // the captions are read again all the same.
+    shown.commands->Find().setText(QString());
+    shown.form->EditActions().Undo().setText(QString());
+    Localization().SetLanguage(before == 1031 ? 1033 : 1031);
+    EXPECT_EQ(shown.commands->Find().text(), LoadString(2941));
+    EXPECT_EQ(shown.form->EditActions().Undo().text(), LoadString(2047));
+    Localization().SetLanguage(before);
 }
 
 TEST(EditCommands, ThePalettesVisibilityIsKeptInTheWindowLayout)

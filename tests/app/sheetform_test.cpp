@@ -225,6 +225,23 @@ TEST(SheetForm, UndoAndRedoRunThroughTheActionsAndTheirKeys)
     EXPECT_EQ(comment.Text(), typed);
 }
 
+TEST(SheetForm, ReadOnlyAndNonPrintingCharactersAreSwitchesOfTheSheet)
+{
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    TSheetEditActions& actions = shown.form->EditActions();
+    EXPECT_FALSE(actions.ReadOnly().isVisible());
+    actions.ReadOnly().trigger();
+    EXPECT_TRUE(shown.sheet->IsReadOnly());
+    EXPECT_TRUE(actions.ReadOnly().isChecked());
+    actions.ReadOnly().trigger();
+    EXPECT_FALSE(shown.sheet->IsReadOnly());
+
+    EXPECT_FALSE(actions.NonPrintingCharacters().isChecked());
+    actions.NonPrintingCharacters().trigger();
+    EXPECT_TRUE(shown.settings.NonPrintingCharacters().Value());
+    EXPECT_TRUE(actions.NonPrintingCharacters().isChecked());
+}
+
 TEST(SheetForm, TheContextMenuOffersTheEditingCommands)
 {
     TShownSheet shown(AppFixturePath("kinds.tsl"));
