@@ -189,8 +189,10 @@ void GrowingDocuments(benchmark::internal::Benchmark* benchmark)
     benchmark->Unit(benchmark::kMillisecond)->Complexity();
 }
 
-BENCHMARK(BM_KnotParse)->Apply(BothKinds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SchemeLoad)->Apply(BothKinds)->Unit(benchmark::kMillisecond);
+// A second or so each: several iterations, so that the share of building in
+// the load is not the figure of a single run on a busy machine.
+BENCHMARK(BM_KnotParse)->Apply(BothKinds)->MinTime(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemeLoad)->Apply(BothKinds)->MinTime(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemeSave)->Apply(BothKinds)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SchemeDestroy, placeholders, dkPlaceholders)->Apply(GrowingDocuments);
 BENCHMARK_CAPTURE(BM_SchemeDestroy, comments, dkComments)->Apply(GrowingDocuments);

@@ -251,8 +251,18 @@ void TParagraphHeights::EnsureTree() const
 {
     if (m_treeValid)
         return;
-    // Binary indexed trees: node i sums the blocks (i & (i + 1)) .. i.
+    // Binary indexed trees: node i sums the blocks (i & (i + 1)) .. i. A
+    // single block (most texts of a document are a paragraph or a few) needs
+    // no sums over blocks, so such a textor keeps none.
     const size_t count = m_blocks.size();
+    if (count <= 1) {
+        if (count == 1)
+            m_blocks[0]->index = 0;
+        m_tree.clear();
+        m_countTree.clear();
+        m_treeValid = true;
+        return;
+    }
     m_tree.assign(count, 0);
     m_countTree.assign(count, 0);
     for (size_t i = 0; i < count; ++i) {
@@ -284,6 +294,10 @@ int TParagraphHeights::SumBefore(const std::vector<int>& tree, int blockIndex)
 
 int TParagraphHeights::BlocksWithin(const std::vector<int>& tree, int& value) const
 {
+    // Without sums there is a single block, and callers ask only for a value
+    // inside the text.
+    if (tree.empty())
+        return 0;
     // Down the tree: node pos + step - 1 sums the step blocks from pos on
     // whenever pos is a multiple of twice the step.
     const int count = int(m_blocks.size());
