@@ -146,6 +146,34 @@ TEST(DropDownWindow, AClickOnARowChoosesItsEntry)
     EXPECT_EQ(field.Text(), caption);
 }
 
+TEST(DropDownWindow, AListThatChangesWhileOpenOnlyMakesItsWindowGrow)
+{
+    TShownSheet shown(FieldHostScheme(), QSize(500, 400));
+    auto& host = static_cast<TElement_FieldHost&>(shown.Root());
+    TEncodingField& field = *host.encoding;
+    shown.ClickInto(field, QPoint(field.Width() / 2, field.Height() / 2));
+    shown.Key(Qt::Key_Return);
+    TDropDownWindow* window = shown.form->DropDownWindow();
+    ASSERT_NE(window, nullptr);
+    TDropDownList& list = window->List();
+    const int rows = window->RowCount();
+    const QSize size = window->size();
+    list.AddEntry(nullptr, -1, QStringLiteral("One more entry with a much longer caption"));
+    list.AddEntry(nullptr, -1, QStringLiteral("And another"));
+    list.UpdateWidth();
+    window->ListChanged();
+    EXPECT_EQ(window->RowCount(), rows + 2);
+    EXPECT_GT(window->height(), size.height());
+    EXPECT_GT(window->width(), size.width());
+    const QSize grown = window->size();
+    delete list.Root().LastChild();
+    delete list.Root().LastChild();
+    list.UpdateWidth();
+    window->ListChanged();
+    EXPECT_EQ(window->RowCount(), rows);
+    EXPECT_EQ(window->size(), grown);
+}
+
 TEST(DropDownWindow, EscapeClosesTheListWithoutChoosing)
 {
     TShownSheet shown(FieldHostScheme(), QSize(500, 400));

@@ -3,6 +3,7 @@
 #include "app/cursors.h"
 #include "app/hintwindow.h"
 #include "app/sheeteditactions.h"
+#include "app/sheetformsettings.h"
 #include "app/sheetinputmapping.h"
 #include "foundation/localization.h"
 #include "library/logicframe.h"
@@ -283,6 +284,25 @@ TEST(SheetForm, TheHintOfTheElementUnderThePointerIsShown)
     // A key hides it.
     shown.Key(Qt::Key_Right);
     EXPECT_FALSE(shown.form->HintWindow().isVisible());
+}
+
+TEST(SheetForm, NoHintIsShownWhileHintsAreSwitchedOff)
+{
+    TSheetFormSettings formSettings(nullptr);
+    formSettings.ShowHints().SetValue(false);
+    TShownSheet shown(AppFixturePath("kinds.tsl"));
+    auto form = std::make_unique<TSheetForm>(nullptr, &formSettings);
+    form->resize(640, 480);
+    form->SetSheet(shown.scheme.get(), shown.sheet.get());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TElement_Comment& comment = *shown.TopElements<TElement_Comment>().front();
+    const QPoint over = form->ViewportPointOf(comment.LocalToSheet(QPoint(20, 8)));
+    QTest::mouseMove(form->viewport(), over);
+    EXPECT_EQ(form->HintElement(), nullptr);
+    form->ShowHintAt(over);
+    EXPECT_FALSE(form->HintWindow().isVisible());
+    form.reset();
 }
 
 TEST(SheetForm, TheCursorIsTheOneTheElementUnderThePointerAsksFor)

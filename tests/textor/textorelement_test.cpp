@@ -1,7 +1,10 @@
 #include "textelementfixture.h"
 
 #include "testsupport/qtprinters.h"
+#include "elements/paletteitems.h"
 #include "textor/contentformat.h"
+#include "textor/paragraph.h"
+#include "textor/textorinteractive.h"
 #include "foundation/localization.h"
 #include "foundation/undoredo.h"
 #include "textor/textoreditoperation.h"
@@ -147,6 +150,36 @@ TEST(TextorElement, EditsAreUndoable)
     EXPECT_EQ(s.Text().FirstChild(), nullptr);
     undo.Redo();
     EXPECT_NE(dynamic_cast<TElement_Box*>(s.Text().FirstChild()), nullptr);
+    s.scheme.SetUndoRedo(nullptr);
+}
+
+TEST(TextorElement, AnElementPaletteItemInsertsItsElementAtTheCaret)
+{
+    TTextElementScheme s;
+    TUndoRedo undo;
+    s.scheme.SetUndoRedo(&undo);
+    s.Load(QStringLiteral("<TestText><Chars Value=\"abc\"/></TestText>"));
+    s.Show();
+    s.Text().SetFocus(QString(), QPoint());
+    ASSERT_NE(s.Text().Editor(), nullptr);
+    s.Text().Editor()->SetCaret(s.Text().Textor().FirstParagraph()->PositionAtOffset(1));
+    TElementPaletteItem item(nullptr, TElement_Box::Class(), 0, -1, 0, 0, 0);
+
+    // Read-only, the text takes nothing.
+    s.sheet->SetReadOnly(true);
+    s.Text().ExecutePaletteItem(item, QString());
+    EXPECT_EQ(s.Text().FirstChild(), nullptr);
+    s.sheet->SetReadOnly(false);
+
+    s.Text().ExecutePaletteItem(item, QString());
+    auto* box = dynamic_cast<TElement_Box*>(s.Text().FirstChild());
+    ASSERT_NE(box, nullptr);
+    const QString saved = s.Saved();
+    EXPECT_TRUE(saved.contains(QStringLiteral("<Chars Value=\"a\"/>"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("<Chars Value=\"bc\"/>"))) << saved.toStdString();
+    undo.Undo();
+    EXPECT_EQ(s.Text().FirstChild(), nullptr);
+    EXPECT_EQ(s.Text().Text(), QStringLiteral("abc"));
     s.scheme.SetUndoRedo(nullptr);
 }
 
