@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "elements/genericroot.h"
 #include "library/libraryclasses.h"
+#include "localization/localizationclasses.h"
 #include "naming/namingpalette.h"
 #include "processing/valuepalette.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     RegisterLibraryPalette();
     RegisterNamingPalette();
     RegisterProcessingPalette();
+    RegisterLocalization();
     TCommandLine commandLine(arguments);
     QTextStream out(stdout);
     QTextStream err(stderr);

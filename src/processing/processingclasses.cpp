@@ -5,6 +5,8 @@
 #include "processing/substitution.h"
 #include "processing/textelement.h"
 
+#include <algorithm>
+
 namespace {
 
 TElementClasses Joined(TElementClasses first, const TElementClasses& then)
@@ -15,11 +17,30 @@ TElementClasses Joined(TElementClasses first, const TElementClasses& then)
 
 } // namespace
 
-const TElementClasses& RootBodyClasses()
+namespace {
+
+TElementClasses& MutableRootBodyClasses()
 {
-    static const TElementClasses classes = Joined(
+    static TElementClasses classes = Joined(
         {&TElement_FileConnection::Class(), &TElement_Text::Class()}, DocumentElementClasses());
     return classes;
+}
+
+} // namespace
+
+const TElementClasses& RootBodyClasses()
+{
+    return MutableRootBodyClasses();
+}
+
+void AddRootBodyClasses(const TElementClasses& classes)
+{
+    TElementClasses& all = MutableRootBodyClasses();
+    TElementClasses added;
+    for (const TElementClass* elementClass : classes)
+        if (std::find(all.begin(), all.end(), elementClass) == all.end())
+            added.push_back(elementClass);
+    all.insert(all.begin(), added.begin(), added.end());
 }
 
 const TElementClasses& TextContentInlineClasses()

@@ -6,6 +6,9 @@
 // connections and texts, then those of a generic document. Any other element
 // stays a placeholder that keeps its markup.
 const TElementClasses& RootBodyClasses();
+// Puts classes of a higher layer in front of the root body's classes, once
+// each; called at start, before any document is read.
+void AddRootBodyClasses(const TElementClasses& classes);
 
 // The classes that may stand inline in text content: the substitution, then
 // the inline classes of text fields.
