@@ -253,3 +253,25 @@ TEST(NamedElement, TheExpandButtonIsAnnouncedForTheNameWhenTheFieldAsksForIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NamedElement, ANewElementTakesTheVisibilityItsModeStartsWith)
+{
+    TNamingSettingsScope restore;
+    NamingSettings().FillEnabled().SetValue(true);
+    NamingSettings().FillNumberFirst().SetValue(true);
+    TNamedDocument doc(QStringLiteral("<Doc><TestPage/></Doc>"));
+    auto& page = *doc.All<TElement_TestPage>().at(0);
+    const QString before = doc.Saved();
+    auto& hidden = doc.Insert<TElement_TestHidden>(page);
+    auto& value = doc.Insert<TElement_TestValue>(page);
+    EXPECT_EQ(hidden.Visibility(), TNameVisibility::Private);
+    EXPECT_EQ(value.Visibility(), TNameVisibility::Public);
+    EXPECT_EQ(hidden.Name(), QStringLiteral("TestHidden1"));
+    const QString saved = doc.Saved();
+    EXPECT_EQ(saved.count(QStringLiteral("Visibility=\"Private\"")), 1) << saved.toStdString();
+    ExpectUndoAndRoundTrip(doc, 0, before);
+}
+
+} // namespace

@@ -573,6 +573,31 @@ TEST_F(TesselTool, NamesListWhatReferencesFindAndFailLikeTheOtherCommands)
 
 namespace {
 
+TEST_F(TesselTool, NamesTellClashingReservedAndPrivateNamesTheirUsesAndCycles)
+{
+    const QString path = FilePath(QStringLiteral("doc.tsl"));
+    WriteBytes(path, "<Doc><Text><Name Value=\"Total\"/><Value><Substitution Value=\"Total\"/>"
+                     "</Value></Text><Text><Name Value=\"total\"/><Value>"
+                     "<Substitution Value=\"SourceName\"/></Value></Text>"
+                     "<Text Visibility=\"Private\"><Name Value=\"SourcePath\"/></Text></Doc>");
+    const ToolRun run = RunTool({QStringLiteral("names"), path});
+    ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+    const QByteArray expected =
+        "item\tDoc\tSourcePath\t3\tTSchemeSourcePathValueElement\tpublic\tok\t0\n"
+        "item\tDoc\tSourceName\t4\tTSchemeSourceNameValueElement\tpublic\tok\t1\n"
+        "item\tDoc\tTotal\t6\tTElement_Text\tpublic\tduplicate\t1\n"
+        "item\tDoc\ttotal\t11\tTElement_Text\tpublic\tduplicate\t0\n"
+        "item\tDoc\tSourcePath\t16\tTElement_Text\tprivate\treserved\t0\n"
+        "value\tSourcePath\t3\t" +
+        (QFileInfo(path).absolutePath() + u'/').toUtf8() +
+        "\nvalue\tSourceName\t4\tdoc\n"
+        "ref\t9\tTotal\t6\tcyclic\tReference to\u00A0the element with the duplicate "
+        "name\u00A0\u2014 you immediately need to\u00A0give elements different names, otherwise "
+        "the reference may point to\u00A0another element; Cyclical reference\n"
+        "ref\t14\tSourceName\t4\t-\t-\n";
+    EXPECT_EQ(run.out, expected) << testing::PrintToString(run);
+}
+
 TEST_F(TesselTool, NamesListTheInsideValuesAndWhatFileConnectionsShow)
 {
     WriteBytes(FilePath(QStringLiteral("lib.tsl")),
