@@ -25,7 +25,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleHints>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -647,8 +647,7 @@ void TSheetForm::TrackHint(QPoint viewportPoint)
     // waits as the system's tool tips do.
     const bool recent =
         wasShown || (m_hintHiddenAt >= 0 && m_hintClock.elapsed() - m_hintHiddenAt < 500);
-    m_hintTimer.start(recent ? kHintReshowMs
-                             : QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    m_hintTimer.start(recent ? kHintReshowMs : style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
 }
 
 void TSheetForm::ShowHintAt(QPoint viewportPoint)
