@@ -26,8 +26,7 @@ bool EndsWithSeparator(const QString& text)
 
 bool HasWindowsRoot(const QString& path)
 {
-    return (path.size() > 1 && path[1] == u':') || (path.size() > 1 && IsPathSeparator(path[0]) &&
-                                                    IsPathSeparator(path[1]) && path[0] == u'\\');
+    return (path.size() > 1 && path[1] == u':') || path.startsWith(QStringLiteral("\\\\"));
 }
 
 } // namespace

@@ -154,9 +154,10 @@ void TElement_Text::PartKnotName(TElement* part, const TSchemeFiler& filer, QStr
 
 void TElement_Text::CollectReferences(TTitledNameField&, std::vector<TReference*>& list) const
 {
-    for (TNode* node = m_value->FirstChild(); node; node = node->NextSibling())
+    m_value->ForEach([&list](TNode* node) {
         if (auto* substitution = dynamic_cast<TElement_Substitution*>(node))
             list.push_back(&substitution->Reference());
+    });
 }
 
 void TElement_Text::TextTypeChanged()
