@@ -21,6 +21,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -59,6 +60,21 @@ const QByteArray& Document(TDocumentKind kind, int elements = kElements)
         bytes = MakeDocument(kind, elements);
     return bytes;
 }
+
+// The CPU time of this thread, which a busy machine does not stretch as it
+// does the time on the clock.
+struct TThreadClock
+{
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<TThreadClock, duration>;
+    static time_point now()
+    {
+        timespec spec{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
+        return time_point(std::chrono::seconds(spec.tv_sec) +
+                          std::chrono::nanoseconds(spec.tv_nsec));
+    }
+};
 
 size_t HeapInUse()
 {
@@ -109,10 +125,10 @@ void BM_KnotParse(benchmark::State& state)
 
 // The time is the whole load, parse included; build_per_parse is the building
 // of the elements on top of the parse, as a share of the parse in the same
-// iterations.
+// iterations, both in the thread's CPU time.
 void BM_SchemeLoad(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = TThreadClock;
     const QByteArray& bytes = Document(TDocumentKind(state.range(0)));
     Clock::duration parsing{};
     Clock::duration building{};
