@@ -4,26 +4,38 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 namespace {
 
 // Runs call on the main thread and waits for it. Model objects are not QObjects,
 // so the application object carries the call. An exception thrown there would
 // unwind through the main event loop; it is caught and rethrown to the caller.
+// The wait is on a standard mutex, so that what the call did is ordered before
+// what the caller does next for every tool that checks threads.
 void RunOnMainThreadAndWait(QCoreApplication* application, const std::function<void()>& call)
 {
     std::exception_ptr failure;
+    std::mutex lock;
+    std::condition_variable doneChanged;
+    bool done = false;
     QMetaObject::invokeMethod(
         application,
-        [&call, &failure] {
+        [&] {
             try {
                 call();
             } catch (...) {
                 failure = std::current_exception();
             }
+            const std::lock_guard guard(lock);
+            done = true;
+            doneChanged.notify_one();
         },
-        Qt::BlockingQueuedConnection);
+        Qt::QueuedConnection);
+    std::unique_lock guard(lock);
+    doneChanged.wait(guard, [&done] { return done; });
     if (failure)
         std::rethrow_exception(failure);
 }

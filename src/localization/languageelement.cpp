@@ -31,6 +31,7 @@ TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Language, TNamedElement)
 TElement_Language::TElement_Language(TScheme* scheme)
     : TNamedElement(scheme, TLanguageNameField::Class())
 {
+    SetOptions(Options() | eoTracked);
     CreateDescription();
     CreateExpandButton(true);
 }

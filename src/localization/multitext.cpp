@@ -47,7 +47,6 @@ bool HasText(const TCustomMultitextCell& cell)
 
 TMultitextCellReference::TMultitextCellReference(TCustomMultitextCell& cell) : m_cell(cell)
 {
-    SetPassive(true);
 }
 
 void TMultitextCellReference::TargetChanged()

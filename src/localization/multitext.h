@@ -14,8 +14,8 @@ class TCustomMultitextCell;
 class TCustomMultitextCells;
 class TElement_Language;
 
-// The link of a cell to its Language element's name: passive, so that cells
-// do not count as uses of the language.
+// The link of a cell to its Language element's name; a language that cells
+// refer to counts as used.
 class TMultitextCellReference final : public TReference
 {
 public:

@@ -5,9 +5,11 @@
 #include "foundation/localization.h"
 #include "markup/pathutils.h"
 #include "naming/namedelement.h"
+#include "processing/fileconnection.h"
 #include "processing/generatedoutput.h"
 #include "processing/generationsettings.h"
 #include "processing/root.h"
+#include "processing/textelement.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,8 +86,13 @@ bool TSchemeGeneratorWorker::ProcessElement(TElement& element)
 
 bool TSchemeGeneratorWorker::TrackedForUse(const TElement& element, QString& name) const
 {
+    // File connections and texts, and the named values of higher layers that
+    // mark themselves tracked (languages, multitexts).
     const auto* named = dynamic_cast<const TNamedElement*>(&element);
-    if (!named || !(named->Options() & eoTracked))
+    if (!named)
+        return false;
+    if (!(named->Options() & eoTracked) && !dynamic_cast<const TElement_FileConnection*>(named) &&
+        !dynamic_cast<const TElement_Text*>(named))
         return false;
     name = named->Name();
     return true;

@@ -76,7 +76,8 @@ public:
     // run's messages. Answers whether it has no message of levels 2 to 5.
     virtual bool ProcessElement(TElement& element);
     // Whether element takes part in the report of elements nothing uses, with
-    // the name it is reported by: named elements marked as tracked.
+    // the name it is reported by: file connections, texts and the named
+    // elements marked as tracked.
     virtual bool TrackedForUse(const TElement& element, QString& name) const;
     // The elements processed so far.
     qsizetype ProcessedCount() const { return m_processed.size(); }

@@ -99,9 +99,14 @@ void TGeneratorLanguageField::SetLanguageItemTest(LanguageItemTest test)
     g_languageItemTest = test;
 }
 
-bool TGeneratorLanguageField::AcceptsItem(TNamespaceItem* item) const
+bool TGeneratorLanguageField::IsLanguageItem(TNamespaceItem* item)
 {
     return g_languageItemTest && item && g_languageItemTest(item);
+}
+
+bool TGeneratorLanguageField::AcceptsItem(TNamespaceItem* item) const
+{
+    return IsLanguageItem(item);
 }
 
 void TGeneratorLanguageField::GetHint(QString& text) const
@@ -192,11 +197,10 @@ TGeneratorElement::TGeneratorElement(TScheme* scheme, const TGeneratorParts& par
         m_generatedExpand->AddControlledElement(m_generated);
     }
     // The parts stand in the title, so they are the element's visual children.
-    for (TVisualElement* part : {static_cast<TVisualElement*>(m_output),
-                                 static_cast<TVisualElement*>(m_language),
-                                 static_cast<TVisualElement*>(m_encoding),
-                                 static_cast<TVisualElement*>(m_generatedExpand),
-                                 static_cast<TVisualElement*>(m_generated)})
+    for (TVisualElement* part :
+         {static_cast<TVisualElement*>(m_output), static_cast<TVisualElement*>(m_language),
+          static_cast<TVisualElement*>(m_encoding), static_cast<TVisualElement*>(m_generatedExpand),
+          static_cast<TVisualElement*>(m_generated)})
         if (part)
             part->SetVisualParent(this);
 }

@@ -75,6 +75,8 @@ public:
 
     explicit TGeneratorLanguageField(TScheme* scheme);
     static void SetLanguageItemTest(LanguageItemTest test);
+    // Whether item names one of the document's languages.
+    static bool IsLanguageItem(TNamespaceItem* item);
 
     bool AcceptsItem(TNamespaceItem* item) const override;
     void GetHint(QString& text) const override;

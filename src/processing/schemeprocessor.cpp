@@ -20,7 +20,9 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 namespace {
 
@@ -36,7 +38,21 @@ void OnMainThread(const std::function<void()>& call)
         call();
         return;
     }
-    QMetaObject::invokeMethod(application, call, Qt::BlockingQueuedConnection);
+    // A standard mutex orders what the call did before what follows here.
+    std::mutex lock;
+    std::condition_variable doneChanged;
+    bool done = false;
+    QMetaObject::invokeMethod(
+        application,
+        [&] {
+            call();
+            const std::lock_guard guard(lock);
+            done = true;
+            doneChanged.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock guard(lock);
+    doneChanged.wait(guard, [&done] { return done; });
 }
 
 void TakeSnapshot(TScheme& scheme, TKnot& knot)
@@ -129,6 +145,12 @@ void TSchemeProcessor::Run()
         if (item && item->ActiveReferenceCount() == 0)
             unused.push_back({name, named->ID()});
     });
+
+    // The document's languages, those standing directly in its body.
+    for (TNode* node = m_schemeCopy->Root()->FirstChild(); node; node = node->NextSibling())
+        if (auto* named = dynamic_cast<TNamedElement*>(node))
+            if (TGeneratorLanguageField::IsLanguageItem(named->NameField().Item()))
+                worker->Languages().insert(named->Name(), named);
 
     Configure(*worker);
     if (!CanRun(*worker))
@@ -290,7 +312,15 @@ TProcessorRunResult RunProcessor(TProcessorElement& element, TElementMessages* m
     } state{scheme, scheme.EditState(), messages, messages ? messages->AttachedThread() : nullptr};
     scheme.SetEditState(TEditState::Processing);
 
-    std::unique_ptr<QThread> thread(QThread::create([&processor] { processor->Execute(); }));
+    // The run's end is handed over under a standard mutex, so that everything
+    // the run did is ordered before what this thread reads of it.
+    std::mutex endLock;
+    bool ended = false;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        processor->Execute();
+        const std::lock_guard guard(endLock);
+        ended = true;
+    }));
     if (messages)
         messages->AttachThread(thread.get());
     if (QCoreApplication::instance()) {
@@ -302,6 +332,11 @@ TProcessorRunResult RunProcessor(TProcessorElement& element, TElementMessages* m
         thread->start();
     }
     thread->wait();
+    {
+        const std::lock_guard guard(endLock);
+        Q_ASSERT(ended);
+        Q_UNUSED(ended);
+    }
 
     TProcessorRunResult result;
     result.succeeded = processor->IsSucceeded();

@@ -24,6 +24,8 @@ struct TTestRunRecord
     qsizetype processed = 0;
     QStringList headerLines;
     QString outputFolder;
+    QStringList languages;
+    QString language;
     // Connected documents the worker asked the copy's provider for.
     QStringList connect;
     std::vector<TScheme*> connected;
@@ -50,6 +52,9 @@ public:
         record.processed = ProcessedCount();
         record.headerLines = HeaderLines();
         record.outputFolder = OutputFolder();
+        record.languages = Languages().keys();
+        record.languages.sort();
+        record.language = Language();
         for (const QString& name : record.connect)
             record.connected.push_back(Root()->Scheme()->Provider()(name));
         std::vector<TElement_Comment*> comments;
