@@ -6,7 +6,12 @@
 #include "library/textfields.h"
 #include "markup/knot.h"
 #include "markup/pathutils.h"
+#include "naming/namespaceitem.h"
+#include "processing/insidevalues.h"
+#include "processing/substitution.h"
+#include "processing/textelement.h"
 #include "textor/contentformat.h"
+#include "textor/paragraph.h"
 
 namespace {
 
@@ -55,6 +60,100 @@ TGeneratorElementOutputField::TGeneratorElementOutputField(TScheme* scheme) : TT
     SetCharOptions(tcoPath);
 }
 
+namespace {
+
+const QString kSourcePath = QStringLiteral("SourcePath");
+const QString kSourceName = QStringLiteral("SourceName");
+
+// The pieces of a one-paragraph text: each substitution by the name it
+// names, as "=name", each run of characters as it is, anything else as "?".
+QStringList Pieces(const TTextorElement& field)
+{
+    QStringList pieces;
+    QString run;
+    const auto flush = [&] {
+        if (!run.isEmpty())
+            pieces << u'"' + run;
+        run.clear();
+    };
+    for (TParagraph* paragraph = field.Textor().FirstParagraph(); paragraph;
+         paragraph = paragraph->Next()) {
+        if (paragraph != field.Textor().FirstParagraph())
+            run += QStringLiteral("\r\n");
+        for (TPortion* portion = paragraph->FirstPortion(); portion; portion = portion->Next()) {
+            if (auto* text = dynamic_cast<TTextPortion*>(portion)) {
+                run += text->Text();
+                continue;
+            }
+            flush();
+            auto* element = dynamic_cast<TElementPortion*>(portion);
+            auto* substitution =
+                element ? dynamic_cast<TElement_Substitution*>(element->Element()) : nullptr;
+            pieces << (substitution ? u'=' + substitution->Text() : QStringLiteral("?"));
+        }
+    }
+    flush();
+    return pieces;
+}
+
+} // namespace
+
+void TGeneratorElementOutputField::CollectInsertableClasses(TElementClasses& classes)
+{
+    classes.push_back(&TElement_Substitution::Class());
+}
+
+void TGeneratorElementOutputField::ApplyDefaultContent()
+{
+    TKnot content(kContentName);
+    for (const QString& name : DefaultSubstitutions())
+        content.AddKnot(TElement_Substitution::Class().StorageName())
+            ->WriteString(QStringLiteral("Value"), name);
+    const QString trailing = DefaultTrailingText();
+    if (!trailing.isEmpty())
+        content.AddKnot(QStringLiteral("Chars"))->WriteString(QStringLiteral("Value"), trailing);
+    SetValue(QString());
+    TSchemeLoader loader(Scheme(), nullptr, &content, 0, TFilerMode::Clipboard);
+    ReadContent(loader, content);
+    loader.Finish();
+}
+
+bool TGeneratorElementOutputField::IsDefaultContent() const
+{
+    QStringList expected;
+    for (const QString& name : DefaultSubstitutions())
+        expected << u'=' + name;
+    if (const QString trailing = DefaultTrailingText(); !trailing.isEmpty())
+        expected << u'"' + trailing;
+    return Pieces(*this) == expected;
+}
+
+QString TGeneratorElementOutputField::ResolvedText() const
+{
+    QString text;
+    for (TParagraph* paragraph = Textor().FirstParagraph(); paragraph;
+         paragraph = paragraph->Next())
+        for (TPortion* portion = paragraph->FirstPortion(); portion; portion = portion->Next()) {
+            if (auto* run = dynamic_cast<TTextPortion*>(portion)) {
+                text += run->Text();
+                continue;
+            }
+            auto* element = dynamic_cast<TElementPortion*>(portion);
+            auto* substitution =
+                element ? dynamic_cast<TElement_Substitution*>(element->Element()) : nullptr;
+            if (!substitution)
+                continue;
+            TElement* target = substitution->Target() ? substitution->Target()->Target() : nullptr;
+            if (auto* inside = dynamic_cast<TInsideValueElement*>(target))
+                text += inside->InsideValue();
+            else if (auto* value = dynamic_cast<TElement_Text*>(target))
+                text += value->Value().Text();
+            else
+                text += substitution->Text();
+        }
+    return text;
+}
+
 TESSEL_CONCRETE_ELEMENT_CLASS(TGeneratorElementOutputPathField, TGeneratorElementOutputField)
 
 TGeneratorElementOutputPathField::TGeneratorElementOutputPathField(TScheme* scheme)
@@ -65,6 +164,11 @@ TGeneratorElementOutputPathField::TGeneratorElementOutputPathField(TScheme* sche
 void TGeneratorElementOutputPathField::GetHint(QString& text) const
 {
     text = LoadString(kOutputFolderHint);
+}
+
+QStringList TGeneratorElementOutputPathField::DefaultSubstitutions() const
+{
+    return {kSourcePath};
 }
 
 TESSEL_CONCRETE_ELEMENT_CLASS(TGeneratorElementOutputFileField, TGeneratorElementOutputField)
@@ -83,6 +187,17 @@ QString TGeneratorElementOutputFileField::DefaultExtension() const
 void TGeneratorElementOutputFileField::GetHint(QString& text) const
 {
     text = LoadString(kOutputFileHint);
+}
+
+QStringList TGeneratorElementOutputFileField::DefaultSubstitutions() const
+{
+    return {kSourcePath, kSourceName};
+}
+
+QString TGeneratorElementOutputFileField::DefaultTrailingText() const
+{
+    const QString extension = DefaultExtension();
+    return extension.isEmpty() ? QString() : u'.' + extension;
 }
 
 // --- TGeneratorLanguageField -----------------------------------------------------------------
@@ -203,6 +318,13 @@ TGeneratorElement::TGeneratorElement(TScheme* scheme, const TGeneratorParts& par
           static_cast<TVisualElement*>(m_generated)})
         if (part)
             part->SetVisualParent(this);
+}
+
+void TGeneratorElement::InitNew(TNotifyParam param)
+{
+    TProcessorElement::InitNew(param);
+    if (m_output)
+        m_output->ApplyDefaultContent();
 }
 
 void TGeneratorElement::BuildTitle(TTitleWriter& writer)

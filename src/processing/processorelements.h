@@ -36,12 +36,31 @@ public:
 };
 
 // The text of a generator's output (the part "Output"): a one-line path that
-// may hold substitutions.
+// may hold substitutions. A new generator's output names the document's folder
+// (and, for a file, the document's name with the generator's extension)
+// through substitutions, so it follows the document wherever it is saved.
 class TGeneratorElementOutputField : public TTextorElement
 {
     TESSEL_ELEMENT_CLASS
 public:
     explicit TGeneratorElementOutputField(TScheme* scheme);
+
+    // Gives the field its default content, directly (a new element).
+    void ApplyDefaultContent();
+    // Whether the content is exactly the default: the same substitutions in
+    // the same order and the same text after them, nothing else.
+    bool IsDefaultContent() const;
+    // The text with every substitution of an inside value or a text replaced
+    // by its value; other substitutions stay as typed.
+    QString ResolvedText() const;
+
+    // Substitutions.
+    void CollectInsertableClasses(TElementClasses& classes) override;
+
+protected:
+    // The names substituted by default, in order, and the text after them.
+    virtual QStringList DefaultSubstitutions() const = 0;
+    virtual QString DefaultTrailingText() const { return QString(); }
 };
 
 // The folder a generator writes its files into.
@@ -51,6 +70,9 @@ class TGeneratorElementOutputPathField : public TGeneratorElementOutputField
 public:
     explicit TGeneratorElementOutputPathField(TScheme* scheme);
     void GetHint(QString& text) const override;
+
+protected:
+    QStringList DefaultSubstitutions() const override;
 };
 
 // The full name of the one file a generator writes; its extension by default
@@ -62,6 +84,10 @@ public:
     explicit TGeneratorElementOutputFileField(TScheme* scheme);
     QString DefaultExtension() const;
     void GetHint(QString& text) const override;
+
+protected:
+    QStringList DefaultSubstitutions() const override;
+    QString DefaultTrailingText() const override;
 };
 
 // The language a generator takes multitext cells in (the part "Language"):
@@ -143,6 +169,7 @@ public:
     // The extension of the file a new generator of the class writes; none here.
     virtual QString DefaultExtension() const { return QString(); }
 
+    void InitNew(TNotifyParam param) override;
     void BuildTitle(TTitleWriter& writer) override;
     void PartKnotName(TElement* part, const TSchemeFiler& filer, QString& name) override;
     bool AllowsChildVisible(const TVisualElement* child) const override;

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -241,7 +242,7 @@ void TSchemeGenerator::Configure(TSchemeGeneratorWorker& worker)
         return;
     if (TGeneratorElementOutputField* output = generator->Output()) {
         worker.ProcessElement(*output);
-        QString path = NormalizeOutputPath(output->Text());
+        QString path = NormalizeOutputPath(output->ResolvedText());
         if (dynamic_cast<TGeneratorElementOutputPathField*>(output)) {
             if (!path.isEmpty() && !IsPathSeparator(path.back()))
                 path += path.contains(u'\\') && !path.contains(u'/') ? QChar(u'\\')
@@ -296,47 +297,34 @@ TProcessorRunResult RunProcessor(TProcessorElement& element, TElementMessages* m
     if (generator)
         generator->SetSharedOutput(sharedOutput);
 
-    // Restores the document and the message list however the wait ends.
+    // Restores the document however the wait ends.
     struct TRunState
     {
         TScheme& scheme;
         TEditState editState;
-        TElementMessages* messages;
-        QThread* attached;
-        ~TRunState()
-        {
-            if (messages)
-                messages->AttachThread(attached);
-            scheme.SetEditState(editState);
-        }
-    } state{scheme, scheme.EditState(), messages, messages ? messages->AttachedThread() : nullptr};
+        ~TRunState() { scheme.SetEditState(editState); }
+    } state{scheme, scheme.EditState()};
     scheme.SetEditState(TEditState::Processing);
 
-    // The run's end is handed over under a standard mutex, so that everything
-    // the run did is ordered before what this thread reads of it.
-    std::mutex endLock;
-    bool ended = false;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
+    // The run's thread attaches itself to the message list while it runs, so
+    // that what it adds is added on this thread, which serves it from the
+    // event loop below; at its end it asks the loop to stop. Joining the thread
+    // orders everything the run did before what this thread reads of it.
+    QThread* previous = messages ? messages->AttachedThread() : nullptr;
+    QCoreApplication* application = QCoreApplication::instance();
+    QEventLoop loop;
+    std::thread thread([&] {
+        if (messages)
+            messages->AttachThread(QThread::currentThread());
         processor->Execute();
-        const std::lock_guard guard(endLock);
-        ended = true;
-    }));
-    if (messages)
-        messages->AttachThread(thread.get());
-    if (QCoreApplication::instance()) {
-        QEventLoop loop;
-        QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-        thread->start();
+        if (messages)
+            messages->AttachThread(previous);
+        if (application)
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (application)
         loop.exec();
-    } else {
-        thread->start();
-    }
-    thread->wait();
-    {
-        const std::lock_guard guard(endLock);
-        Q_ASSERT(ended);
-        Q_UNUSED(ended);
-    }
+    thread.join();
 
     TProcessorRunResult result;
     result.succeeded = processor->IsSucceeded();

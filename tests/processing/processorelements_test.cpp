@@ -6,6 +6,8 @@
 #include "testgenerator.h"
 #include "testsupport/qtprinters.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +92,55 @@ TEST(GeneratorElement, LanguageFieldAcceptsWhatTheLanguagesLayerCallsALanguage)
     TGeneratorLanguageField::SetLanguageItemTest([](TNamespaceItem*) { return true; });
     EXPECT_TRUE(field.AcceptsItem(item));
     TGeneratorLanguageField::SetLanguageItemTest(nullptr);
+}
+
+TEST(GeneratorElement, ANewGeneratorWritesBesideItsDocumentUnderItsName)
+{
+    struct Case
+    {
+        const char* name;
+        QString fileName;
+        QString expected;
+    };
+    QString temp = QDir::toNativeSeparators(QDir::tempPath());
+    if (!temp.endsWith(u'/'))
+        temp += u'/';
+    const Case cases[] = {
+        {"saved", QStringLiteral("/home/me/Docs/Guide.tsl"),
+         QStringLiteral("/home/me/Docs/Guide.txt")},
+        {"saved on Windows", QStringLiteral("C:\\Docs\\Guide.tsl"),
+         QStringLiteral("C:\\Docs\\Guide.txt")},
+        {"never saved", QString(), temp + QStringLiteral("Unsaved.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGeneratorDocument document(QStringLiteral("<Doc/>"), c.fileName);
+        auto* generator = static_cast<TGeneratorElement*>(
+            document.Root().InsertNewElement(TElement_TestFileGenerator::Class(), nullptr));
+        ASSERT_NE(generator, nullptr);
+        TGeneratorElementOutputField& output = *generator->Output();
+        EXPECT_TRUE(output.IsDefaultContent());
+        EXPECT_EQ(output.ResolvedText(), c.expected);
+        // Stored as the substitutions it is made of, and read back as the default.
+        const QString saved = document.Saved();
+        EXPECT_TRUE(saved.contains(QStringLiteral("<Substitution Value=\"SourcePath\"/>")))
+            << saved.toStdString();
+        TGeneratorDocument read(saved, c.fileName);
+        std::vector<TElement_TestFileGenerator*> generators;
+        read.Root().CollectAll(generators);
+        ASSERT_EQ(generators.size(), 1u);
+        EXPECT_TRUE(generators[0]->Output()->IsDefaultContent());
+        output.EditValue(QStringLiteral("/srv/out/Guide.txt"));
+        EXPECT_FALSE(output.IsDefaultContent());
+    }
+
+    // A folder generator's default is the document's folder alone.
+    TGeneratorDocument document(QStringLiteral("<Doc/>"),
+                                QStringLiteral("/home/me/Docs/Guide.tsl"));
+    auto* folder = static_cast<TGeneratorElement*>(
+        document.Root().InsertNewElement(TElement_TestGenerator::Class(), nullptr));
+    EXPECT_TRUE(folder->Output()->IsDefaultContent());
+    EXPECT_EQ(folder->Output()->ResolvedText(), QStringLiteral("/home/me/Docs/"));
 }
 
 } // namespace

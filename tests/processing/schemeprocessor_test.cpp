@@ -14,12 +14,6 @@
 
 namespace {
 
-QString ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 int CountStarting(const QStringList& texts, const QString& start)
 {
     return int(std::count_if(texts.begin(), texts.end(),

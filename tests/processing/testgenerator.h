@@ -114,6 +114,29 @@ private:
     }
 };
 
+// A generator of one file with the extension "txt" ("TestFileGenerator").
+class TElement_TestFileGenerator final : public TGeneratorElement
+{
+public:
+    static const TElementClass& Class()
+    {
+        static const TElementClass elementClass(QStringLiteral("TElement_TestFileGenerator"),
+                                                &TGeneratorElement::Class(),
+                                                &CreateElementOf<TElement_TestFileGenerator>);
+        return elementClass;
+    }
+    const TElementClass& ElementClass() const override { return Class(); }
+
+    explicit TElement_TestFileGenerator(TScheme* scheme) : TGeneratorElement(scheme) {}
+    QString DefaultExtension() const override { return QStringLiteral("txt"); }
+
+    std::unique_ptr<TSchemeProcessor> CreateProcessor(const QString& sourceName,
+                                                      TElementMessages* messages) override
+    {
+        return std::make_unique<TTestGeneratorProcessor>(sourceName, *this, messages);
+    }
+};
+
 // The processing root that also holds test generators.
 class TTestGeneratorRoot final : public TRoot
 {
@@ -131,6 +154,7 @@ public:
     void CollectInsertableClasses(TElementClasses& classes) override
     {
         classes.push_back(&TElement_TestGenerator::Class());
+        classes.push_back(&TElement_TestFileGenerator::Class());
         TRoot::CollectInsertableClasses(classes);
     }
 };
