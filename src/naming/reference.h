@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+class TCustomReferenceElement;
 class TNamespaceItem;
 
 // A referring element's link to a namespace item, owned by that element. It
@@ -23,6 +24,9 @@ public:
     bool IsCyclic() const { return m_cyclic; }
     bool IsPassive() const { return m_passive.load(std::memory_order_relaxed); }
     void SetPassive(bool passive);
+    // The reference element that holds this reference, when one does; its
+    // namespace's events reach it through the reference (without a cast).
+    virtual TCustomReferenceElement* HoldingElement() const { return nullptr; }
 
 protected:
     virtual void TargetChanged() {}

@@ -23,6 +23,7 @@ public:
     {
     }
     TCustomReferenceElement& Element() const { return m_element; }
+    TCustomReferenceElement* HoldingElement() const override { return &m_element; }
 
 protected:
     void TargetChanged() override;

@@ -28,7 +28,8 @@ void TReferenceRouter::Listen(TCustomReferenceElement* element)
 void TReferenceRouter::Unlisten(TCustomReferenceElement* element)
 {
     Unwait(element);
-    m_listeners.remove(element);
+    if (m_listeners.remove(element))
+        ++m_unlistened;
 }
 
 void TReferenceRouter::Unwait(TCustomReferenceElement* element)
@@ -48,7 +49,8 @@ void TReferenceRouter::Unwait(TCustomReferenceElement* element)
 void TReferenceRouter::Reindex(TCustomReferenceElement* element)
 {
     Unwait(element);
-    if (!m_listeners.contains(element) || element->Target() || !element->CanResolveByText())
+    const bool listening = element->m_listening && element->m_namespace == &m_namespace;
+    if (!listening || element->Target() || !element->CanResolveByText())
         return;
     element->m_waiting = true;
     element->m_waitingText = element->Text();
@@ -61,17 +63,22 @@ void TReferenceRouter::OnEvent(TItfObject*, TNotifyCode code, TNotifyParam param
     if (!item)
         return;
     // The receivers are taken first: reacting moves elements between the lists.
+    // An element listens here while its flag is set and this is its namespace,
+    // which spares a lookup in the set of all listeners for each reference.
     std::vector<TCustomReferenceElement*> receivers;
     for (TReference* reference : item->References())
-        if (auto* own = dynamic_cast<TCustomReferenceElementReference*>(reference))
-            if (m_listeners.contains(&own->Element()))
-                receivers.push_back(&own->Element());
+        if (TCustomReferenceElement* element = reference->HoldingElement())
+            if (element->m_listening && element->m_namespace == &m_namespace)
+                receivers.push_back(element);
     if (code == nnItemAdded || code == nnAvailabilityChanged || code == nnNameChanged) {
         const auto bucket = m_waiting.constFind(item->Name());
         if (bucket != m_waiting.cend())
             receivers.insert(receivers.end(), bucket->begin(), bucket->end());
     }
+    // Only once some element stopped listening meanwhile (it may be gone) are
+    // the receivers looked up before they are told.
+    const quint64 unlistened = m_unlistened;
     for (TCustomReferenceElement* element : receivers)
-        if (m_listeners.contains(element))
+        if (m_unlistened == unlistened || m_listeners.contains(element))
             element->NamespaceEvent(code, item);
 }

@@ -51,5 +51,8 @@ private:
     TNamespace& m_namespace;
     QSet<INamespaceClient*> m_clients;
     QSet<TCustomReferenceElement*> m_listeners;
+    // Counts the elements that stopped listening, so that an event knows
+    // whether one of its receivers may have gone while it was handed out.
+    quint64 m_unlistened = 0;
     QHash<QString, std::vector<TCustomReferenceElement*>> m_waiting;
 };
