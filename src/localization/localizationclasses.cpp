@@ -1,6 +1,7 @@
 #include "localization/localizationclasses.h"
 
 #include "localization/languageelement.h"
+#include "localization/localizationpalette.h"
 #include "localization/multitext.h"
 #include "naming/namespaceitem.h"
 #include "processing/processingclasses.h"
@@ -13,6 +14,7 @@ void RegisterLocalization()
         TGeneratorLanguageField::SetLanguageItemTest([](TNamespaceItem* item) {
             return dynamic_cast<TElement_Language*>(item->Target()) != nullptr;
         });
+        LocalizationPaletteItems();
         return true;
     }();
     (void)registered;

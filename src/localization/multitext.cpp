@@ -7,6 +7,7 @@
 #include "foundation/localization.h"
 #include "library/titlewriter.h"
 #include "localization/languageelement.h"
+#include "localization/localizationpalette.h"
 #include "markup/knot.h"
 #include "naming/namespace.h"
 #include "naming/namespaceitem.h"
@@ -140,6 +141,15 @@ void TCustomMultitextCell::FocusEntered()
     if (TElement_Language* language = LanguageElement(); language && !language->IsExpanded())
         language->SetExpanded(true);
     TTextorElement::FocusEntered();
+}
+
+void TCustomMultitextCell::CollectPaletteItems(std::vector<TPaletteItem*>& items)
+{
+    TTextorElement::CollectPaletteItems(items);
+    const TLocalizationPaletteItems& own = LocalizationPaletteItems();
+    items.push_back(own.clearColumn);
+    items.push_back(own.clearRow);
+    items.push_back(own.clearAll);
 }
 
 TESSEL_CONCRETE_ELEMENT_CLASS(TMultitextCell, TCustomMultitextCell)

@@ -55,6 +55,8 @@ public:
     void CollectInsertableClasses(TElementClasses& classes) override;
     void UpdateBounds() override;
     void FocusEntered() override;
+    // The clear actions of its row and column.
+    void CollectPaletteItems(std::vector<TPaletteItem*>& items) override;
 
 private:
     TMultitextCellReference m_reference{*this};

@@ -1,5 +1,6 @@
 #include "localization/multitext.h"
 
+#include "localization/localizationpalette.h"
 #include "localizationfixture.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,25 @@ TEST(Multitext, CellActionsClearRowsAndColumnsButNeverDisabledCells)
         document.undo.Undo();
         EXPECT_EQ(document.Saved(), before);
     }
+}
+
+TEST(Multitext, CellsOfferTheClearActionsOnThePalette)
+{
+    TLocalizedDocument document(DocumentMarkup(
+        {LanguageMarkup(QStringLiteral("ENU")), LanguageMarkup(QStringLiteral("DEU")),
+         MultitextMarkup(QStringLiteral("A"),
+                         {QStringLiteral("ENU=e"), QStringLiteral("DEU=d")})}));
+    TCustomMultitextCell& english = *document.Multitext().Cells().CellFor(QStringLiteral("ENU"));
+    const TLocalizationPaletteItems& items = LocalizationPaletteItems();
+    const TPaletteItems offered = CollectElementItems(english);
+    for (TPaletteItem* item :
+         {static_cast<TPaletteItem*>(items.clearColumn), static_cast<TPaletteItem*>(items.clearRow),
+          static_cast<TPaletteItem*>(items.clearAll)})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), item), offered.end());
+    RunOn(*items.clearRow, english, QString());
+    EXPECT_EQ(document.Row(), QStringList({QStringLiteral("ENU=e"), QStringLiteral("DEU=")}));
+    EXPECT_EQ(FindElementItem(ProgramPalette().palette, TElement_Language::Class()),
+              items.language);
 }
 
 TEST(Multitext, TranslationActionsTakeEmptyCellsOutsideTheSourceLanguage)
