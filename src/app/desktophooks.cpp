@@ -1,5 +1,6 @@
 #include "app/desktophooks.h"
 
+#include "app/deletegeneratedform.h"
 #include "elements/dropdown.h"
 #include "platform/colordialog.h"
 #include "platform/filedialogs.h"
@@ -126,4 +127,5 @@ void InstallDesktopHooks()
     SetColorDialogHook(&ShowColorDialog);
     SetFileDialogHooks({&ShowFolderDialog, &ShowOpenFileDialog});
     SetBeepHook([] { QApplication::beep(); });
+    InstallDeleteGeneratedForm();
 }

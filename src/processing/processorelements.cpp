@@ -35,6 +35,9 @@ TESSEL_ABSTRACT_ELEMENT_CLASS(TProcessorElement, TTitledElement)
 
 TProcessorElement::TProcessorElement(TScheme* scheme) : TTitledElement(scheme)
 {
+    // A disabled processor keeps its place in the document's order of
+    // processors but is left out of a run of the enabled ones.
+    SetVisualOptions(VisualOptions() | voCanDisable);
     CreateDescription();
     CreateExpandButton(true);
 }

@@ -5,6 +5,7 @@
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "platform/waitcursor.h"
+#include "processing/processingverbs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,7 @@ struct DesktopHooks : ::testing::Test
         SetMessageBoxHook({});
         SetFileDialogHooks({});
         SetBeepHook({});
+        SetLeftoverChooser({});
     }
 
     // Acts on the box once it is shown: press the given button, or close it.
