@@ -325,6 +325,11 @@ bool TNameField::FrameThemeElement(TSheetThemeElement& element) const
     return true;
 }
 
+TTextAttributesRef TNameField::TextAttributes() const
+{
+    return ThemeFontAttributes(stfName);
+}
+
 void TNameField::CollectPaletteItems(std::vector<TPaletteItem*>& items)
 {
     TTextorElement::CollectPaletteItems(items);

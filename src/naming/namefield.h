@@ -128,6 +128,8 @@ public:
     void LeavingSheet() override;
     void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
     bool FrameThemeElement(TSheetThemeElement& element) const override;
+    // Names are written in the theme's name font.
+    TTextAttributesRef TextAttributes() const override;
     void CollectPaletteItems(std::vector<TPaletteItem*>& items) override;
     void GetPaletteItemState(const TPaletteItem& item, TPaletteItemState& state) const override;
     // Takes the namespace the tree gives now, also while loading: for owners

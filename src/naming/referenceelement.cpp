@@ -212,6 +212,28 @@ void TCustomReferenceElement::ApplyText(const QString& text)
     UpdateListening();
 }
 
+bool TCustomReferenceElement::HoldsElements() const
+{
+    for (TNode* node = FirstChild(); node; node = node->NextSibling())
+        if (auto* element = dynamic_cast<TElement*>(node); element && !element->IsPart())
+            return true;
+    return false;
+}
+
+void TCustomReferenceElement::ApplyContent(TKnot& content)
+{
+    const bool wasApplying = m_applying;
+    m_applying = true;
+    SetValue(QString());
+    {
+        TSchemeLoader loader(Scheme(), nullptr, &content, 0, TFilerMode::Snapshot);
+        ReadContent(loader, content);
+        loader.Finish();
+    }
+    m_applying = wasApplying;
+    UpdateListening();
+}
+
 void TCustomReferenceElement::Changed()
 {
     const bool loading = Scheme() && Scheme()->IsLoading();
@@ -552,6 +574,12 @@ TReferenceOperation::TReferenceOperation(TCustomReferenceElement& element,
       m_newName(newTarget ? newTarget->Name() : QString()), m_oldKey(element.TargetKey()),
       m_oldText(element.Text())
 {
+    if (element.HoldsElements()) {
+        m_oldContent = std::make_unique<TKnot>(QStringLiteral("WeaverContent"));
+        m_oldContent->MarkList();
+        TSchemeSaver saver(*m_oldContent, TFilerMode::Snapshot, 0);
+        element.WriteContent(saver, *m_oldContent);
+    }
 }
 
 QString TReferenceOperation::Caption() const
@@ -570,7 +598,10 @@ void TReferenceOperation::Apply(TElement& element)
 void TReferenceOperation::Unapply(TElement& element)
 {
     auto& reference = static_cast<TCustomReferenceElement&>(element);
-    reference.ApplyText(m_oldText);
+    if (m_oldContent)
+        reference.ApplyContent(*m_oldContent);
+    else
+        reference.ApplyText(m_oldText);
     reference.SetTargetByKey(m_oldKey);
     TElementOperation::Unapply(element);
 }

@@ -67,6 +67,11 @@ public:
     void SetReferenceOptions(TReferenceOptions options);
     // Sets the text without looking it up again.
     void ApplyText(const QString& text);
+    // Replaces the whole content by content (a "WeaverContent" knot written in
+    // undo-record form), without looking it up again.
+    void ApplyContent(TKnot& content);
+    // Whether elements stand in the text.
+    bool HoldsElements() const;
     // Whether the text can name a target: not empty and free of embedded elements.
     bool CanResolveByText() const;
     // The initial answer and then that of every enclosing element (message 200).
@@ -175,4 +180,6 @@ private:
     QString m_newName;
     QString m_oldKey;
     QString m_oldText;
+    // The old content when elements stood in it, which the text alone loses.
+    std::unique_ptr<TKnot> m_oldContent;
 };

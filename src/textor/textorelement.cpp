@@ -514,6 +514,11 @@ TTextAttributesRef TTextorElement::TextAttributes() const
         font = stfFixed;
     else if (HasBehaviour(tbCommentFont))
         font = stfComment;
+    return ThemeFontAttributes(font);
+}
+
+TTextAttributesRef TTextorElement::ThemeFontAttributes(TSheetThemeFont font) const
+{
     if (!Sheet() || !Sheet()->Canvas())
         return DefaultRichTextAttributes();
     const TSheetThemeFontData& data = Sheet()->Canvas()->Theme().Font(font);

@@ -234,6 +234,8 @@ public:
                                                  TTextorBehaviour behaviour);
 
 protected:
+    // The attributes of one of the sheet theme's fonts; the defaults off a sheet.
+    TTextAttributesRef ThemeFontAttributes(TSheetThemeFont font) const;
     void CheckValue() override;
 
 private:

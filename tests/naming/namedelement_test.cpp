@@ -6,6 +6,8 @@
 #include "naming/namingpalette.h"
 #include "naming/namingsettings.h"
 #include "namingfixture.h"
+#include "render/sheetcanvas.h"
+#include "textor/textattributes.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +235,12 @@ TEST(NamedElement, ShowsItsNameInTheTitleAndItsContentBelow)
     EXPECT_GE(content->Top(), name.Top() + name.Height());
     EXPECT_LE(name.Left() + name.Width(), named->Width());
     EXPECT_LE(content->Top() + content->Height(), named->Height());
+    // The name in the theme's name font, the content in the value font.
+    const auto* nameFont = dynamic_cast<const TRichTextAttributes*>(name.TextAttributes().get());
+    ASSERT_NE(nameFont, nullptr);
+    const TSheetThemeFontData& themeFont = doc.sheet->Canvas()->Theme().Font(stfName);
+    EXPECT_EQ(nameFont->Size(), themeFont.size > 0 ? themeFont.size : themeFont.Font().pointSize());
+    EXPECT_NE(name.TextAttributes(), static_cast<TTextorElement*>(content)->TextAttributes());
 }
 
 } // namespace

@@ -121,6 +121,28 @@ inline const TElementClass& TElement_TestPrivate::Class()
     return elementClass;
 }
 
+// A reference whose text may hold elements, as "<create here>" puts them.
+class TElement_TestHolding : public TReferenceElement
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TElement_TestHolding(TScheme* scheme) : TReferenceElement(scheme)
+    {
+        SetBehaviour(Behaviour() | tbContent);
+    }
+    void CollectInsertableClasses(TElementClasses& classes) override
+    {
+        classes.push_back(&TElement_TestValue::Class());
+    }
+};
+inline const TElementClass& TElement_TestHolding::Class()
+{
+    static const TElementClass elementClass(QStringLiteral("TElement_TestHolding"),
+                                            &TReferenceElement::Class(),
+                                            &CreateElementOf<TElement_TestHolding>);
+    return elementClass;
+}
+
 // A text that holds named elements and references.
 class TElement_TestPage : public TTextorElement
 {
@@ -139,6 +161,7 @@ public:
         classes.push_back(&TElement_TestHidden::Class());
         classes.push_back(&TElement_TestPrivate::Class());
         classes.push_back(&TCheckNamesBox::Class());
+        classes.push_back(&TElement_TestHolding::Class());
     }
 };
 
@@ -156,7 +179,7 @@ struct TNamedDocument
     TKnownClassesScope known{{&TElement_TestPage::Class(), &TElement_TestNamed::Class(),
                               &TReferenceElement::Class(), &TElement_TestValue::Class(),
                               &TElement_TestHidden::Class(), &TElement_TestPrivate::Class(),
-                              &TCheckNamesBox::Class()}};
+                              &TCheckNamesBox::Class(), &TElement_TestHolding::Class()}};
     TElementMessages messages;
     TUndoRedo undo;
     std::unique_ptr<TScheme> scheme;

@@ -349,3 +349,43 @@ TEST(ReferenceElement, UndoRecordsKeepTheTargetsKeyAndFilesOnlyTheText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReferenceElement, CreateHereAndChoosingAgainAreUndoneWithTheElementsInside)
+{
+    TNamedDocument doc;
+    auto& names = doc.AddPage();
+    doc.AddNamed(names, QStringLiteral("First"));
+    auto* reference = static_cast<TElement_TestHolding*>(
+        doc.AddPage().InsertNewElement(TElement_TestHolding::Class(), nullptr));
+    reference->EditValue(QStringLiteral("First"));
+    TPalette palette;
+    TPaletteGroup* group = CreateGroup(palette, 0, 0);
+    reference->SetCreateItems(
+        nullptr, new TElementPaletteItem(group, TElement_TestValue::Class(), 0, -1, 0, 0, 0));
+    const QString before = doc.Saved();
+
+    TDropDownList list(nullptr, reference, nullptr);
+    reference->FillDropDown(list.Root());
+    ASSERT_EQ(list.Root().FirstEntry()->Caption(), QStringLiteral("<create here>"));
+    ASSERT_TRUE(reference->ChooseItem(list.Root().FirstEntry()));
+    ASSERT_EQ(doc.All<TElement_TestValue>().size(), 1u);
+    EXPECT_EQ(doc.All<TElement_TestValue>()[0]->Parent(), reference);
+    EXPECT_EQ(reference->Target(), nullptr);
+    const QString created = doc.Saved();
+
+    // Choosing a name replaces the element inside; undo gives it back.
+    reference->ChooseTarget(doc.Namespace().FindByName(QStringLiteral("First")));
+    EXPECT_EQ(reference->Text(), QStringLiteral("First"));
+    EXPECT_TRUE(doc.All<TElement_TestValue>().empty());
+    doc.undo.Undo();
+    EXPECT_EQ(doc.Saved(), created);
+    ASSERT_EQ(doc.All<TElement_TestValue>().size(), 1u);
+    EXPECT_EQ(doc.All<TElement_TestValue>()[0]->Parent(), reference);
+    doc.undo.Undo();
+    EXPECT_EQ(doc.Saved(), before);
+    EXPECT_EQ(reference->Target(), doc.Namespace().FindByName(QStringLiteral("First")));
+}
+
+} // namespace
