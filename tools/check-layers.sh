@@ -10,7 +10,7 @@
 set -euo pipefail
 
 # The layers from the bottom up. A folder may include only folders to its left.
-layers=(foundation markup properties platform render elements textor library naming processing localization documents app)
+layers=(foundation markup properties platform render elements textor library naming processing localization textdoc documents app)
 
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 src=$root/src

@@ -20,8 +20,11 @@ TElement_Substitution::TElement_Substitution(TScheme* scheme) : TReferenceElemen
 bool TElement_Substitution::AcceptsItem(TNamespaceItem* item) const
 {
     const TElement* target = item ? item->Target() : nullptr;
-    return dynamic_cast<const TInsideValueElement*>(target) ||
-           dynamic_cast<const TTextElement*>(target);
+    if (dynamic_cast<const TInsideValueElement*>(target) ||
+        dynamic_cast<const TTextElement*>(target))
+        return true;
+    return target && Parent() &&
+           Parent()->SendMessage(kSubstitutionTargetQuery, reinterpret_cast<TNotifyParam>(target));
 }
 
 void TElement_Substitution::GetHint(QString& text) const

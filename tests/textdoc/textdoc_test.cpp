@@ -1,0 +1,153 @@
+#include "textdoc/pageelements.h"
+#include "textdoc/textdescriptor.h"
+#include "textdoc/textroot.h"
+
+#include "foundation/filebytes.h"
+#include "processing/fileconnection.h"
+#include "processing/processingclasses.h"
+#include "processing/processingfixture.h"
+#include "processing/substitution.h"
+#include "processing/textelement.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// A text document read from markup.
+struct TTextDocument
+{
+    TElementMessages messages;
+    TUndoRedo undo;
+    std::unique_ptr<TScheme> scheme;
+
+    explicit TTextDocument(const QString& markup)
+    {
+        TKnot read;
+        read.ParseText(markup);
+        scheme = TTextSchemeDescriptor::Instance().CreateScheme();
+        scheme->SetMessageSink(&messages);
+        scheme->SetUndoRedo(&undo);
+        scheme->LoadRoot(*scheme->Root(), TFilerMode::Document, read);
+    }
+    ~TTextDocument() { scheme->SetUndoRedo(nullptr); }
+
+    TRoot& Root() const { return *static_cast<TRoot*>(scheme->Root()); }
+    QString Saved() const
+    {
+        TKnot knot(QStringLiteral("Text"));
+        scheme->SaveRoot(*scheme->Root(), TFilerMode::Document, knot, 0);
+        return knot.AsMarkup();
+    }
+};
+
+TEST(TextSchemeDescriptor, IsTheProcessableRichTextKindOfTslFiles)
+{
+    const TTextSchemeDescriptor& kind = TTextSchemeDescriptor::Instance();
+    EXPECT_EQ(kind.DisplayName(), "Rich Text");
+    EXPECT_TRUE(kind.Description().startsWith("Text editor is"))
+        << kind.Description().toStdString();
+    EXPECT_EQ(kind.FileExtension(), "tsl");
+    EXPECT_EQ(kind.SchemeKind(), "Text");
+    EXPECT_EQ(kind.Priority(), 50);
+    EXPECT_EQ(&kind.RootClass(), &TTextRoot::Class());
+    std::vector<TVerbName> verbs;
+    kind.VerbNames(verbs);
+    QStringList names;
+    for (const TVerbName& verb : verbs)
+        names << QStringLiteral("%1=%2").arg(verb.name).arg(verb.verb);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"delgenerated=1", "process=0"}));
+
+    RegisterTextDocuments();
+    RegisterTextDocuments();
+    const auto& registered = SchemeDescriptors().Descriptors();
+    EXPECT_EQ(std::count(registered.begin(), registered.end(), &kind), 1);
+    EXPECT_EQ(SchemeDescriptors().DefaultDescriptor(), &kind);
+    SchemeDescriptors().Unregister(kind);
+}
+
+TEST(TextSchemeDescriptor, ANewDocumentIsSavedAsATextKindFileAndReadsBack)
+{
+    QTemporaryDir folder;
+    const QString path =
+        folder.filePath(QStringLiteral("new.") + TTextSchemeDescriptor::Instance().FileExtension());
+    std::unique_ptr<TScheme> made = TTextSchemeDescriptor::Instance().CreateScheme();
+    made->SaveToFile(path, false);
+    EXPECT_TRUE(ReadFileBytes(path).startsWith("\xEF\xBB\xBF<Text FormatVersion=\"1.2\""))
+        << ReadFileBytes(path).left(60).toStdString();
+
+    std::unique_ptr<TScheme> read = TTextSchemeDescriptor::Instance().CreateScheme();
+    read->LoadFromFile(path);
+    EXPECT_EQ(&read->Root()->ElementClass(), &TTextRoot::Class());
+}
+
+TEST(TextRoot, HoldsTheTextDocumentGroupThenPagePartsThenTheProcessingBody)
+{
+    TTextDocument document(QStringLiteral("<Text/>"));
+    AddTextDocumentClasses({&TElement_Text::Class()});
+    TElementClasses classes;
+    document.Root().CollectInsertableClasses(classes);
+    ASSERT_GE(classes.size(), 3u);
+    EXPECT_EQ(classes[0], &TElement_Text::Class()) << "the group comes first";
+    EXPECT_EQ(classes[1], &TElement_PagePart::Class());
+    EXPECT_NE(std::find(classes.begin() + 2, classes.end(), &TElement_FileConnection::Class()),
+              classes.end());
+}
+
+TEST(PagePart, IsAPrivateExpandedNamedContentThatRoundTrips)
+{
+    const QString markup =
+        QStringLiteral("<Text><PagePart Visibility=\"Private\"><Name Value=\"Intro\"/>"
+                       "<Content><Chars Value=\"Welcome\"/></Content></PagePart></Text>");
+    TTextDocument document(markup);
+    auto parts = AllOf<TElement_PagePart>(document.Root());
+    ASSERT_EQ(parts.size(), 1u) << document.Saved().toStdString();
+    TElement_PagePart& part = *parts[0];
+    EXPECT_EQ(part.Name(), "Intro");
+    EXPECT_EQ(part.Visibility(), TNameVisibility::Private);
+    EXPECT_TRUE(part.CanChangeVisibility());
+    EXPECT_TRUE(part.IsExpanded());
+    auto* content = dynamic_cast<TRichTextContainer*>(part.ContentContainer());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->CharOptions(), tcoAnyText);
+    EXPECT_TRUE(content->HasBehaviour(tbContent | tbLinkWords | tbArtFont));
+    EXPECT_EQ(content->Text(), "Welcome");
+
+    TTextDocument again(document.Saved());
+    EXPECT_EQ(again.Saved(), document.Saved());
+    EXPECT_TRUE(document.Saved().contains("Visibility=\"Private\""));
+
+    TTextDocument fresh(QStringLiteral("<Text/>"));
+    TElement_PagePart made(fresh.scheme.get());
+    EXPECT_EQ(made.Visibility(), TNameVisibility::Private) << "private by default";
+}
+
+TEST(PagePart, SubstitutionsInRichContentMayNameAPagePartOthersMayNot)
+{
+    TTextDocument document(QStringLiteral(
+        "<Text>"
+        "<PagePart><Name Value=\"Footer\"/><Content><Chars Value=\"(c)\"/></Content></PagePart>"
+        "<PagePart><Name Value=\"Body\"/><Content>"
+        "<Substitution Value=\"Footer\"/></Content></PagePart>"
+        "<Text><Name Value=\"Plain\"/><Value><Substitution Value=\"Footer\"/></Value></Text>"
+        "</Text>"));
+    const QStringList lines = Resolution(document.Root());
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], "Footer -> Footer");
+    EXPECT_TRUE(lines[1].startsWith("Footer -> -")) << lines[1].toStdString();
+
+    // The page part reports the names its content substitutes.
+    auto parts = AllOf<TElement_PagePart>(document.Root());
+    std::vector<TReference*> references;
+    parts[1]->CollectReferences(parts[1]->NameField(), references);
+    ASSERT_EQ(references.size(), 1u);
+    references.clear();
+    parts[0]->CollectReferences(parts[0]->NameField(), references);
+    EXPECT_TRUE(references.empty());
+}
+
+} // namespace
