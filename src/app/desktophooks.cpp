@@ -1,10 +1,12 @@
 #include "app/desktophooks.h"
 
 #include "app/deletegeneratedform.h"
+#include "app/stringsdialogform.h"
 #include "elements/dropdown.h"
 #include "platform/colordialog.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
+#include "platform/stringsdialog.h"
 #include "platform/waitcursor.h"
 
 #include <QApplication>
@@ -126,6 +128,7 @@ void InstallDesktopHooks()
     SetMessageBoxHook(&ShowBox);
     SetColorDialogHook(&ShowColorDialog);
     SetFileDialogHooks({&ShowFolderDialog, &ShowOpenFileDialog});
+    SetStringsDialogHook(&TStringsDialogForm::Show);
     SetBeepHook([] { QApplication::beep(); });
     InstallDeleteGeneratedForm();
 }

@@ -14,6 +14,13 @@ TElementClass::TElementClass(QString className, const TElementClass* base, Facto
                                                          : m_className;
 }
 
+TElementClass::TElementClass(QString className, QString storageName, const TElementClass* base,
+                             Factory factory)
+    : m_className(std::move(className)), m_storageName(std::move(storageName)), m_base(base),
+      m_factory(factory), m_canBePlacedIn(nullptr)
+{
+}
+
 bool TElementClass::InheritsFrom(const TElementClass& other) const
 {
     for (const TElementClass* at = this; at; at = at->m_base)

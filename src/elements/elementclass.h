@@ -18,6 +18,10 @@ public:
 
     TElementClass(QString className, const TElementClass* base, Factory factory,
                   PlacementRule canBePlacedIn = nullptr);
+    // A class stored under the name of another: where it stands decides which
+    // of the two a stored element becomes.
+    TElementClass(QString className, QString storageName, const TElementClass* base,
+                  Factory factory);
 
     const QString& ClassName() const { return m_className; }
     // The class name without the "TElement_" prefix: TElement_If is stored as "If".

@@ -4,13 +4,17 @@
 #include "foundation/languagecodes.h"
 #include "library/describedelement.h"
 #include "library/expandbutton.h"
+#include "localization/localizationpalette.h"
 #include "localization/multitext.h"
+#include "platform/stringsdialog.h"
+#include "render/sheetcanvas.h"
+#include "render/sheettheme.h"
 
 #include <algorithm>
 
 namespace {
 
-enum : int { kChooseLanguageCaption = 4362 };
+enum : int { kChooseLanguageCaption = 4362, kChoosingLanguageTitle = 4364 };
 
 } // namespace
 
@@ -24,6 +28,12 @@ TLanguageNameField::TLanguageNameField(TScheme* scheme) : TTitledNameField(schem
 TElement_Language* TLanguageNameField::Language() const
 {
     return dynamic_cast<TElement_Language*>(ParentElement());
+}
+
+void TLanguageNameField::CollectPaletteItems(std::vector<TPaletteItem*>& items)
+{
+    TTitledNameField::CollectPaletteItems(items);
+    items.push_back(LocalizationPaletteItems().chooseLanguage);
 }
 
 TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Language, TNamedElement)
@@ -86,4 +96,23 @@ void ApplyLanguageChoice(TElement_Language& language, const QString& entry)
     const TSchemeOperationGroup group(*scheme, 0, LoadString(kChooseLanguageCaption));
     language.NameField().EditValue(entry.left(3));
     language.SetDescription(entry.mid(6));
+}
+
+bool ChooseLanguage(TElement_Language& language)
+{
+    TStringsDialogRequest request;
+    request.title = LoadString(kChoosingLanguageTitle);
+    request.strings = LanguageChoices();
+    request.selected = PreselectedLanguageChoice(request.strings, language.Name());
+    const TLanguageNameField& field = language.LanguageNameField();
+    if (field.Sheet() && field.Sheet()->Canvas()) {
+        const TSheetThemeFontData& font = field.Sheet()->Canvas()->Theme().Font(stfValue);
+        request.fontFamily = font.family;
+        request.fontPointSize = font.size;
+    }
+    const std::optional<qsizetype> chosen = ChooseString(request);
+    if (!chosen)
+        return false;
+    ApplyLanguageChoice(language, request.strings.at(*chosen));
+    return true;
 }

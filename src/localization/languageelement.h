@@ -15,6 +15,9 @@ class TLanguageNameField final : public TTitledNameField
 public:
     explicit TLanguageNameField(TScheme* scheme);
     TElement_Language* Language() const;
+
+    // Offers Choose Language.
+    void CollectPaletteItems(std::vector<TPaletteItem*>& items) override;
 };
 
 // One language of the document ("Language"): its name is the language's code,
@@ -52,3 +55,8 @@ qsizetype PreselectedLanguageChoice(const QStringList& choices, const QString& c
 // Gives the language the code and the display name of entry, as one grouped
 // undoable step.
 void ApplyLanguageChoice(TElement_Language& language, const QString& entry);
+// Lets the user pick the language from the choices in the list dialog
+// ("Choosing Language", in the theme's value font), starting at the one of
+// its current code, and applies the pick; cancelling changes nothing.
+// Answers whether a choice was applied.
+bool ChooseLanguage(TElement_Language& language);

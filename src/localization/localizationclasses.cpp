@@ -1,5 +1,6 @@
 #include "localization/localizationclasses.h"
 
+#include "localization/inplacedmultitext.h"
 #include "localization/languageelement.h"
 #include "localization/localizationpalette.h"
 #include "localization/multitext.h"
@@ -11,6 +12,7 @@ void RegisterLocalization()
 {
     static const bool registered = [] {
         AddRootBodyClasses({&TElement_Language::Class(), &TElement_Multitext::Class()});
+        AddTextContentInlineClasses({&TElement_InplacedMultitext::Class()});
         TGeneratorLanguageField::SetLanguageItemTest([](TNamespaceItem* item) {
             return dynamic_cast<TElement_Language*>(item->Target()) != nullptr;
         });

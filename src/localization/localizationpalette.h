@@ -17,15 +17,26 @@ private:
     TCellAction m_action;
 };
 
+// Choose Language on a language's name field: picks the code and display
+// name from the list of languages (see ChooseLanguage).
+class TChooseLanguagePaletteItem final : public TSchemePaletteItem
+{
+public:
+    explicit TChooseLanguagePaletteItem(TNode* parent);
+    void ExecuteOn(TVisualElement& element, const QString& argument) override;
+};
+
 // The palette items of the localization elements, added to the program's
 // palette on first use: the Language element (in the "Other" folder of
-// "Additional"), the multitext, the Untranslatable span, and the clear actions
-// every cell offers.
+// "Additional"), the multitext and its inline form, the Untranslatable span,
+// Choose Language, and the clear actions every cell offers.
 struct TLocalizationPaletteItems
 {
     TElementPaletteItem* language = nullptr;
     TElementPaletteItem* multitext = nullptr;
+    TElementPaletteItem* inplacedMultitext = nullptr;
     TElementPaletteItem* untranslatable = nullptr;
+    TChooseLanguagePaletteItem* chooseLanguage = nullptr;
     TClearCellsPaletteItem* clearColumn = nullptr;
     TClearCellsPaletteItem* clearRow = nullptr;
     TClearCellsPaletteItem* clearAll = nullptr;

@@ -6,6 +6,7 @@
 #include "elements/sheet.h"
 #include "foundation/localization.h"
 #include "library/titlewriter.h"
+#include "localization/inplacedmultitext.h"
 #include "localization/languageelement.h"
 #include "localization/localizationpalette.h"
 #include "markup/knot.h"
@@ -40,6 +41,15 @@ constexpr TTextorBehaviour kCodeBits = tbIdentifierWords;
 bool HasText(const TCustomMultitextCell& cell)
 {
     return cell.HasValue();
+}
+
+// What text content takes inline, but for multitexts: none stands inside the
+// cells of another.
+void AddCellInlineClasses(TElementClasses& classes)
+{
+    for (const TElementClass* elementClass : TextContentInlineClasses())
+        if (elementClass != &TElement_InplacedMultitext::Class())
+            classes.push_back(elementClass);
 }
 
 } // namespace
@@ -120,8 +130,7 @@ bool TCustomMultitextCell::ComputeVisible() const
 void TCustomMultitextCell::CollectInsertableClasses(TElementClasses& classes)
 {
     classes.push_back(&TElement_Untranslatable::Class());
-    const TElementClasses& inline_ = TextContentInlineClasses();
-    classes.insert(classes.end(), inline_.begin(), inline_.end());
+    AddCellInlineClasses(classes);
 }
 
 void TCustomMultitextCell::UpdateBounds()
@@ -204,13 +213,17 @@ bool TCustomMultitextCells::AcceptsItem(TNamespaceItem* item) const
     return language && language->Scheme() == Scheme();
 }
 
+int TCustomMultitextCells::CellSpacing() const
+{
+    if (!Sheet() || !Sheet()->Canvas())
+        return 0;
+    const QMargins margins = Sheet()->Canvas()->ElementMargins(steField);
+    return CombineMargins(margins.right(), margins.left());
+}
+
 void TCustomMultitextCells::Arrange()
 {
-    int gap = 0;
-    if (Sheet() && Sheet()->Canvas()) {
-        const QMargins margins = Sheet()->Canvas()->ElementMargins(steField);
-        gap = CombineMargins(margins.right(), margins.left());
-    }
+    const int gap = CellSpacing();
     const std::vector<TCustomMultitextCell*> cells = Cells();
     int height = 0;
     int descent = 0;
@@ -231,6 +244,10 @@ void TCustomMultitextCells::Arrange()
         cell->SetBounds(left, 0, cell->Descent(), height > 0 ? height : natural.height(),
                         natural.width());
         left += natural.width();
+    }
+    if (first && !EmptySize().isEmpty()) {
+        SetBounds(Left(), Top(), 0, EmptySize().height(), EmptySize().width());
+        return;
     }
     SetBounds(Left(), Top(), descent, height, left);
 }
@@ -273,16 +290,16 @@ TVisualElement* TMultitextCells::CreateChildFor(TNamespaceItem* item)
     return child;
 }
 
-bool TMultitextCells::HasValue() const
+bool TCustomMultitextCells::HasValue() const
 {
     const std::vector<TCustomMultitextCell*> cells = Cells();
     return std::any_of(cells.begin(), cells.end(),
                        [](const TCustomMultitextCell* cell) { return HasText(*cell); });
 }
 
-void TMultitextCells::SaveTo(TSchemeSaver& saver, TKnot& knot)
+void TCustomMultitextCells::SaveTo(TSchemeSaver& saver, TKnot& knot)
 {
-    TCustomMultitextCells::SaveTo(saver, knot);
+    TChildrenByNamespaceElement::SaveTo(saver, knot);
     if (saver.Mode() == TFilerMode::Snapshot)
         return;
     knot.MarkList();
@@ -295,7 +312,7 @@ void TMultitextCells::SaveTo(TSchemeSaver& saver, TKnot& knot)
     }
 }
 
-void TMultitextCells::WholeRecordLoaded(TSchemeLoader& loader, TKnot& knot)
+void TCustomMultitextCells::WholeRecordLoaded(TSchemeLoader& loader, TKnot& knot)
 {
     if (loader.Mode() == TFilerMode::Snapshot)
         return;
@@ -398,9 +415,8 @@ bool TElement_Untranslatable::FrameThemeElement(TSheetThemeElement& element) con
 
 void TElement_Untranslatable::CollectInsertableClasses(TElementClasses& classes)
 {
-    // What the text it stands in takes, but never itself.
-    const TElementClasses& inline_ = TextContentInlineClasses();
-    classes.insert(classes.end(), inline_.begin(), inline_.end());
+    // What the cell it stands in takes, but never itself.
+    AddCellInlineClasses(classes);
 }
 
 // --- the actions of a cell -------------------------------------------------------------------

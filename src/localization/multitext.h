@@ -86,18 +86,30 @@ public:
     TCustomMultitextCell* CellFor(const QString& language) const;
     TCustomMultitextCell* CellFor(const TElement_Language* language) const;
 
+    // The room between two cells side by side.
+    virtual int CellSpacing() const;
+    // The size of a row without cells.
+    virtual QSize EmptySize() const { return QSize(); }
+
     TReference* ReferenceOf(TVisualElement* child) const override;
     bool AcceptsItem(TNamespaceItem* item) const override;
     void Arrange() override;
     void ItemNameChanged(TVisualElement* child, TNamespaceItem* item) override;
     bool DeletedTargetName(TVisualElement* child, QString& text) const override;
     void SetDeletedTargetName(TVisualElement* child, const QString& text) override;
+    // Files keep one "Value" per cell that holds text, with its "Language";
+    // read once the whole document is, when every language is known. A value
+    // for a language the document does not declare is reported as not read
+    // and dropped.
+    bool HasValue() const override;
+    void SaveTo(TSchemeSaver& saver, TKnot& knot) override;
+
+protected:
+    void WholeRecordLoaded(TSchemeLoader& loader, TKnot& knot) override;
 };
 
-// The cells of a multitext element (the part "Cells"). Files keep one
-// "Value" per cell that holds text, with its "Language"; read once the whole
-// document is, when every language is known. A value for a language the
-// document does not declare is reported as not read and dropped.
+// The cells of a multitext element (the part "Cells"), apart by the room the
+// theme gives fields.
 class TMultitextCells final : public TCustomMultitextCells
 {
     TESSEL_ELEMENT_CLASS
@@ -106,11 +118,6 @@ public:
 
     const TElementClass& ChildClass() const override;
     TVisualElement* CreateChildFor(TNamespaceItem* item) override;
-    bool HasValue() const override;
-    void SaveTo(TSchemeSaver& saver, TKnot& knot) override;
-
-protected:
-    void WholeRecordLoaded(TSchemeLoader& loader, TKnot& knot) override;
 };
 
 // A named text with one cell per language of the document ("Multitext").

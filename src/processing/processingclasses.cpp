@@ -43,9 +43,26 @@ void AddRootBodyClasses(const TElementClasses& classes)
     all.insert(all.begin(), added.begin(), added.end());
 }
 
-const TElementClasses& TextContentInlineClasses()
+namespace {
+
+TElementClasses& MutableTextContentInlineClasses()
 {
-    static const TElementClasses classes =
+    static TElementClasses classes =
         Joined({&TElement_Substitution::Class()}, TextFieldInlineClasses());
     return classes;
+}
+
+} // namespace
+
+const TElementClasses& TextContentInlineClasses()
+{
+    return MutableTextContentInlineClasses();
+}
+
+void AddTextContentInlineClasses(const TElementClasses& classes)
+{
+    TElementClasses& all = MutableTextContentInlineClasses();
+    for (const TElementClass* elementClass : classes)
+        if (std::find(all.begin(), all.end(), elementClass) == all.end())
+            all.push_back(elementClass);
 }

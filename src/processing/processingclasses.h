@@ -13,3 +13,6 @@ void AddRootBodyClasses(const TElementClasses& classes);
 // The classes that may stand inline in text content: the substitution, then
 // the inline classes of text fields.
 const TElementClasses& TextContentInlineClasses();
+// Adds classes of a higher layer at the end of the inline classes of text
+// content, once each; called at start, before any document is read.
+void AddTextContentInlineClasses(const TElementClasses& classes);

@@ -10,6 +10,7 @@
 #include "processing/insidevalues.h"
 #include "processing/substitution.h"
 #include "processing/textelement.h"
+#include "processing/unitedlanguages.h"
 #include "textor/contentformat.h"
 #include "textor/paragraph.h"
 
@@ -224,7 +225,9 @@ bool TGeneratorLanguageField::IsLanguageItem(TNamespaceItem* item)
 
 bool TGeneratorLanguageField::AcceptsItem(TNamespaceItem* item) const
 {
-    return IsLanguageItem(item);
+    // The document's own united languages, one per distinct language name.
+    const TElement* target = item ? item->Target() : nullptr;
+    return dynamic_cast<const TUnitedLanguage*>(target) && target->Scheme() == Scheme();
 }
 
 void TGeneratorLanguageField::GetHint(QString& text) const

@@ -91,8 +91,9 @@ protected:
 };
 
 // The language a generator takes multitext cells in (the part "Language"):
-// a reference to one of the document's languages. Which items count as
-// languages is told by the layer that defines them; until then none does.
+// a reference to one of the document's united languages. Which items are the
+// Language elements the united languages gather is told by the layer that
+// defines them; until then none is.
 class TGeneratorLanguageField final : public TReferenceField
 {
     TESSEL_ELEMENT_CLASS
@@ -101,7 +102,7 @@ public:
 
     explicit TGeneratorLanguageField(TScheme* scheme);
     static void SetLanguageItemTest(LanguageItemTest test);
-    // Whether item names one of the document's languages.
+    // Whether item is the name of a Language element.
     static bool IsLanguageItem(TNamespaceItem* item);
 
     bool AcceptsItem(TNamespaceItem* item) const override;

@@ -3,6 +3,7 @@
 #include "elements/sheet.h"
 #include "processing/insidevalues.h"
 #include "processing/processingclasses.h"
+#include "processing/unitedlanguages.h"
 #include "render/sheetcanvas.h"
 
 namespace {
@@ -18,8 +19,10 @@ TESSEL_CONCRETE_ELEMENT_CLASS(TRoot, TTextorElement)
 TRoot::TRoot(TScheme* scheme)
     : TTextorElement(scheme), m_namespace(CreatePart<TNamespace>(this)),
       m_sourcePath(CreatePart<TSchemeSourcePathValueElement>(this)),
-      m_sourceName(CreatePart<TSchemeSourceNameValueElement>(this))
+      m_sourceName(CreatePart<TSchemeSourceNameValueElement>(this)),
+      m_unitedLanguages(CreatePart<TUnitedLanguages>(this))
 {
+    m_unitedLanguages->SetNamespace(m_namespace);
     SetBehaviour(Behaviour() | kRootBehaviour);
     SetCharOptions(tcoElementsOnly);
 }
@@ -38,6 +41,8 @@ void TRoot::PartKnotName(TElement* part, const TSchemeFiler& filer, QString& nam
         name = QStringLiteral("SourcePathValue");
     else if (part == m_sourceName)
         name = QStringLiteral("SourceNameValue");
+    else if (part == m_unitedLanguages)
+        name = QStringLiteral("UnitedLanguages");
     else
         TTextorElement::PartKnotName(part, filer, name);
 }

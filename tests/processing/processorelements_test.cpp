@@ -3,6 +3,7 @@
 #include "library/expandbutton.h"
 #include "library/textfields.h"
 #include "processing/insidevalues.h"
+#include "processing/unitedlanguages.h"
 #include "testgenerator.h"
 #include "testsupport/qtprinters.h"
 
@@ -82,16 +83,24 @@ TEST(GeneratorElement, FactoriesMayLeaveOutParts)
     EXPECT_EQ(generator.GeneratedExpandButton(), nullptr);
 }
 
-TEST(GeneratorElement, LanguageFieldAcceptsWhatTheLanguagesLayerCallsALanguage)
+TEST(GeneratorElement, LanguageFieldAcceptsTheUnitedLanguagesOnly)
 {
     TGeneratorDocument document(GeneratorMarkup(QStringLiteral("/srv/out/"), {}));
     TGeneratorLanguageField& field = *document.Generator().LanguageField();
+    TUnitedLanguages& united = document.Root().UnitedLanguages();
+    EXPECT_TRUE(united.Entries().empty());
+    // Let the document's own file name stand for a language.
+    TGeneratorLanguageField::SetLanguageItemTest([](TNamespaceItem* item) {
+        return dynamic_cast<TSchemeSourceNameValueElement*>(item->Target()) != nullptr;
+    });
+    united.Refresh();
     TNamespaceItem* item = document.Root().SourceNameValue().Item();
-    ASSERT_NE(item, nullptr);
+    ASSERT_NE(united.Find(item->Name()), nullptr);
+    EXPECT_TRUE(field.AcceptsItem(united.Find(item->Name())->Item()));
     EXPECT_FALSE(field.AcceptsItem(item));
-    TGeneratorLanguageField::SetLanguageItemTest([](TNamespaceItem*) { return true; });
-    EXPECT_TRUE(field.AcceptsItem(item));
     TGeneratorLanguageField::SetLanguageItemTest(nullptr);
+    united.Refresh();
+    EXPECT_TRUE(united.Entries().empty());
 }
 
 TEST(GeneratorElement, ANewGeneratorWritesBesideItsDocumentUnderItsName)

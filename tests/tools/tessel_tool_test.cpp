@@ -541,11 +541,11 @@ TEST_F(TesselTool, NamesListWhatReferencesFindAndFailLikeTheOtherCommands)
          "<Doc><TReferenceElement Value=\"Total\"/><Comment><Chars Value=\"x\"/></Comment>"
          "<TReferenceElement Value=\"a\tb\"/></Doc>",
          0,
-         "ref\t5\tTotal\t-\t-\tElement \"Total\" not found or is not allowed in the editor\n"
-         "ref\t7\ta\\tb\t-\t-\tElement \"a\\tb\" not found or is not allowed in the editor\n"},
+         "ref\t6\tTotal\t-\t-\tElement \"Total\" not found or is not allowed in the editor\n"
+         "ref\t8\ta\\tb\t-\t-\tElement \"a\\tb\" not found or is not allowed in the editor\n"},
         {"a document without names lists nothing", "<Doc><Future kind=\"x\"/></Doc>", 0, ""},
         {"corrupt markup lists what was read", "<Doc><TReferenceElement Value=\"x\"/><Q", 3,
-         "ref\t5\tx\t-\t-\tElement \"x\" not found or is not allowed in the editor\n"},
+         "ref\t6\tx\t-\t-\tElement \"x\" not found or is not allowed in the editor\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -585,16 +585,16 @@ TEST_F(TesselTool, NamesTellClashingReservedAndPrivateNamesTheirUsesAndCycles)
     const QByteArray expected =
         "item\tDoc\tSourcePath\t3\tTSchemeSourcePathValueElement\tpublic\tok\t0\n"
         "item\tDoc\tSourceName\t4\tTSchemeSourceNameValueElement\tpublic\tok\t1\n"
-        "item\tDoc\tTotal\t6\tTElement_Text\tpublic\tduplicate\t1\n"
-        "item\tDoc\ttotal\t11\tTElement_Text\tpublic\tduplicate\t0\n"
-        "item\tDoc\tSourcePath\t16\tTElement_Text\tprivate\treserved\t0\n"
+        "item\tDoc\tTotal\t7\tTElement_Text\tpublic\tduplicate\t1\n"
+        "item\tDoc\ttotal\t12\tTElement_Text\tpublic\tduplicate\t0\n"
+        "item\tDoc\tSourcePath\t17\tTElement_Text\tprivate\treserved\t0\n"
         "value\tSourcePath\t3\t" +
         (QFileInfo(path).absolutePath() + u'/').toUtf8() +
         "\nvalue\tSourceName\t4\tdoc\n"
-        "ref\t9\tTotal\t6\tcyclic\tReference to\u00A0the element with the duplicate "
+        "ref\t10\tTotal\t7\tcyclic\tReference to\u00A0the element with the duplicate "
         "name\u00A0\u2014 you immediately need to\u00A0give elements different names, otherwise "
         "the reference may point to\u00A0another element; Cyclical reference\n"
-        "ref\t14\tSourceName\t4\t-\t-\n";
+        "ref\t15\tSourceName\t4\t-\t-\n";
     EXPECT_EQ(run.out, expected) << testing::PrintToString(run);
 }
 
