@@ -99,16 +99,15 @@ TUnitedLanguage* TUnitedLanguages::Find(const QString& language) const
     return nullptr;
 }
 
-void TUnitedLanguages::Record(const TUnitedLanguage& entry)
+void TUnitedLanguages::Record(TUnitedLanguage& entry)
 {
     // Only the first run records: undo and redo find the records made then.
     TUndoRedo* undo = Scheme() ? Scheme()->UndoRedo() : nullptr;
     auto* running = undo ? dynamic_cast<TElementOperation*>(undo->Running()) : nullptr;
     if (!running || running->State() != TOperation::TState::Doing)
         return;
-    auto& copy = const_cast<TUnitedLanguage&>(entry);
-    SaveEntry(copy, *running->DependentsForUndo().AddDependent(*this).AddKnot(kEntryName));
-    SaveEntry(copy, *running->DependentsForRedo().AddDependent(*this).AddKnot(kEntryName));
+    SaveEntry(entry, *running->DependentsForUndo().AddDependent(*this).AddKnot(kEntryName));
+    SaveEntry(entry, *running->DependentsForRedo().AddDependent(*this).AddKnot(kEntryName));
 }
 
 void TUnitedLanguages::Refresh()

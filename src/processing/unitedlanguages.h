@@ -64,7 +64,8 @@ public:
 private:
     void OnNamespaceEvent(TItfObject* sender, TNotifyCode code, TNotifyParam param1,
                           TNotifyParam param2);
-    void Record(const TUnitedLanguage& entry);
+    // Keeps entry in the records of the operation running for the first time.
+    void Record(TUnitedLanguage& entry);
     // Gives the entries named in the "UnitedLanguage" nodes of knot their data.
     void ApplyRecord(TKnot& knot);
 
