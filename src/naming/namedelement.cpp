@@ -259,6 +259,15 @@ void TNamedElement::LoadFrom(TSchemeLoader& loader, TKnot& knot)
                 ? TNameVisibility::Private
                 : TNameVisibility::Public;
     TTitledElement::LoadFrom(loader, knot);
+    // A document may hold no "Name" knot (an unnamed element, or one named
+    // by default): the field then read nothing and has not looked for its
+    // namespace, so it does so once the whole record is read.
+    loader.RegisterAfterLoad(
+        &knot,
+        [](TElement* element, TSchemeLoader&, TKnot*) {
+            static_cast<TNamedElement*>(element)->NameField().Attach();
+        },
+        this);
 }
 
 void TNamedElement::SaveTo(TSchemeSaver& saver, TKnot& knot)

@@ -4,58 +4,6 @@
 #include "elements/schemefiler.h"
 #include "naming/namespace.h"
 
-// --- TNameElementNamespaceItem --------------------------------------------------------------
-
-TNameElementNamespaceItem::TNameElementNamespaceItem(TNamespace* nameSpace, TNameElement& element)
-    : TNamespaceOwnItem(nameSpace, &element), m_element(element)
-{
-}
-
-int TNameElementNamespaceItem::ImageIndex() const
-{
-    return m_element.ItemImageIndex();
-}
-
-QString TNameElementNamespaceItem::Caption() const
-{
-    return m_element.ItemCaption();
-}
-
-QString TNameElementNamespaceItem::Details() const
-{
-    return m_element.ItemDetails();
-}
-
-bool TNameElementNamespaceItem::IsEnabled() const
-{
-    return m_element.ItemIsEnabled();
-}
-
-QString TNameElementNamespaceItem::Name() const
-{
-    return m_element.ItemName();
-}
-
-TNamespaceItemFlags TNameElementNamespaceItem::Flags() const
-{
-    return m_element.ItemFlags();
-}
-
-bool TNameElementNamespaceItem::IsUnique() const
-{
-    return m_element.ItemIsUnique();
-}
-
-void TNameElementNamespaceItem::CollectReferences(std::vector<TReference*>& list) const
-{
-    m_element.ItemCollectReferences(list);
-}
-
-TNameVisibility TNameElementNamespaceItem::Visibility() const
-{
-    return m_element.ItemVisibility();
-}
-
 // --- TNameElement ----------------------------------------------------------------------------
 
 TESSEL_ABSTRACT_ELEMENT_CLASS(TNameElement, TElement)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "elements/element.h"
-#include "naming/namespaceitem.h"
+#include "naming/forwardingnamespaceitem.h"
 #include "naming/referencerouter.h"
 
 #include <QString>
@@ -9,23 +9,10 @@
 class TNameElement;
 
 // The namespace item of a name element, answered through the element.
-class TNameElementNamespaceItem final : public TNamespaceOwnItem
+class TNameElementNamespaceItem final : public TForwardingNamespaceItem<TNameElement>
 {
 public:
-    TNameElementNamespaceItem(TNamespace* nameSpace, TNameElement& element);
-
-    int ImageIndex() const override;
-    QString Caption() const override;
-    QString Details() const override;
-    bool IsEnabled() const override;
-    QString Name() const override;
-    TNamespaceItemFlags Flags() const override;
-    bool IsUnique() const override;
-    void CollectReferences(std::vector<TReference*>& list) const override;
-    TNameVisibility Visibility() const override;
-
-private:
-    TNameElement& m_element;
+    using TForwardingNamespaceItem::TForwardingNamespaceItem;
 };
 
 // A name that no field on the sheet shows: the element registers the name its

@@ -25,77 +25,27 @@ constexpr QSize kSignSizeWithoutCanvas(16, 16);
 
 // --- TNameFieldNamespaceItem --------------------------------------------------------------
 
-TNameFieldNamespaceItem::TNameFieldNamespaceItem(TNamespace* nameSpace, TNameField& field)
-    : TNamespaceOwnItem(nameSpace, &field), m_field(field)
-{
-}
-
-int TNameFieldNamespaceItem::ImageIndex() const
-{
-    return m_field.ItemImageIndex();
-}
-
-QString TNameFieldNamespaceItem::Caption() const
-{
-    return m_field.ItemCaption();
-}
-
-QString TNameFieldNamespaceItem::Details() const
-{
-    return m_field.ItemDetails();
-}
-
-bool TNameFieldNamespaceItem::IsEnabled() const
-{
-    return m_field.ItemIsEnabled();
-}
-
 TElement* TNameFieldNamespaceItem::Target() const
 {
-    return m_field.Owner();
-}
-
-QString TNameFieldNamespaceItem::Name() const
-{
-    return m_field.ItemName();
-}
-
-TNamespaceItemFlags TNameFieldNamespaceItem::Flags() const
-{
-    return m_field.ItemFlags();
-}
-
-bool TNameFieldNamespaceItem::IsUnique() const
-{
-    return m_field.ItemIsUnique();
-}
-
-void TNameFieldNamespaceItem::CollectReferences(std::vector<TReference*>& list) const
-{
-    m_field.ItemCollectReferences(list);
-}
-
-TNameVisibility TNameFieldNamespaceItem::Visibility() const
-{
-    return m_field.ItemVisibility();
+    return Field().Owner();
 }
 
 void TNameFieldNamespaceItem::StateChanged()
 {
     TNamespaceOwnItem::StateChanged();
-    m_field.Validate();
+    Field().Validate();
 }
 
 void TNameFieldNamespaceItem::AddReference(TReference* reference)
 {
     TNamespaceOwnItem::AddReference(reference);
-    m_field.ReferencesChanged();
+    Field().ReferencesChanged();
 }
 
 void TNameFieldNamespaceItem::RemoveReference(TReference* reference)
 {
     TNamespaceOwnItem::RemoveReference(reference);
-    m_field.ReferencesChanged();
+    Field().ReferencesChanged();
 }
 
 // --- TReferenceSignElement --------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "naming/namespaceitem.h"
+#include "naming/forwardingnamespaceitem.h"
 #include "naming/referencerouter.h"
 #include "textor/textorelement.h"
 
@@ -22,30 +22,18 @@ enum TNameOption : TNameOptions {
 
 // The namespace item of a name field: it answers through the field, its
 // target is the element the field names, and its use count shows on the field.
-class TNameFieldNamespaceItem final : public TNamespaceOwnItem
+class TNameFieldNamespaceItem final : public TForwardingNamespaceItem<TNameField>
 {
 public:
-    TNameFieldNamespaceItem(TNamespace* nameSpace, TNameField& field);
+    using TForwardingNamespaceItem::TForwardingNamespaceItem;
 
-    TNameField& Field() const { return m_field; }
+    TNameField& Field() const { return ForwardTo(); }
 
-    int ImageIndex() const override;
-    QString Caption() const override;
-    QString Details() const override;
-    bool IsEnabled() const override;
     TElement* Target() const override;
-    QString Name() const override;
-    TNamespaceItemFlags Flags() const override;
-    bool IsUnique() const override;
-    void CollectReferences(std::vector<TReference*>& list) const override;
-    TNameVisibility Visibility() const override;
     // Also checks the field's messages again.
     void StateChanged() override;
     void AddReference(TReference* reference) override;
     void RemoveReference(TReference* reference) override;
-
-private:
-    TNameField& m_field;
 };
 
 // The sign that floats on the sheet element at the bottom left of a name field

@@ -247,9 +247,6 @@ void TElement_FileConnection::LoadFrom(TSchemeLoader& loader, TKnot& knot)
         &knot,
         [](TElement* element, TSchemeLoader&, TKnot*) {
             auto* self = static_cast<TElement_FileConnection*>(element);
-            // A connection named after its file has no "Name" knot, so its name
-            // field read nothing and has not looked for its namespace.
-            self->NameField().Attach();
             self->Attach();
             self->ConnectFile();
         },

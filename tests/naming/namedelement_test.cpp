@@ -182,6 +182,25 @@ TEST(NamedElement, NewElementsAreNamedByTheSettingsAndLoadedOnesAreNot)
     }
 }
 
+TEST(NamedElement, AnElementLoadedWithoutItsNameKnotIsFoundOnceNamed)
+{
+    TNamedDocument doc(QStringLiteral("<Doc><TestPage><TestValue/></TestPage></Doc>"));
+    auto& named = *doc.All<TElement_TestValue>().at(0);
+    auto& reference =
+        doc.AddReference(*doc.All<TElement_TestPage>().at(0), QStringLiteral("later"));
+    ASSERT_EQ(named.NameField().Namespace(), &doc.Namespace());
+    EXPECT_EQ(reference.Target(), nullptr);
+
+    named.NameField().EditValue(QStringLiteral("later"));
+    ASSERT_NE(named.NameField().Item(), nullptr);
+    EXPECT_EQ(doc.Namespace().FindByName(QStringLiteral("later")), named.NameField().Item());
+    ASSERT_NE(reference.Target(), nullptr);
+    EXPECT_EQ(reference.Target()->Target(), &named);
+    doc.undo.Undo();
+    EXPECT_EQ(reference.Target(), nullptr);
+    EXPECT_EQ(doc.Namespace().FindByName(QStringLiteral("later")), nullptr);
+}
+
 TEST(NamedElement, TheNameItemAnswersForTheElement)
 {
     TNamedDocument doc(QStringLiteral("<Doc><TestPage><TestValue><Name Value=\"a\"/>"
