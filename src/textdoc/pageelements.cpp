@@ -1,5 +1,8 @@
 #include "textdoc/pageelements.h"
 
+#include "foundation/localization.h"
+#include "library/titlewriter.h"
+#include "naming/namespaceitem.h"
 #include "processing/processingclasses.h"
 #include "processing/substitution.h"
 
@@ -10,6 +13,12 @@ namespace {
 // Content that embeds elements, with link words and the art font.
 constexpr TTextorBehaviour kRichTextBehaviour = tbContent | tbLinkWords | tbArtFont;
 constexpr TTextorBehaviour kPagePartContentBehaviour = tbStretchWidth | tbMinHeight120;
+constexpr TTextorBehaviour kPageContentBehaviour = tbStretchWidth | tbMinHeight240;
+constexpr TTextorBehaviour kPageCaptionBehaviour =
+    tbContent | tbLinkWords | tbWideWhenEmpty | tbFieldFrame | tbArtFont | tbMaxWidth480;
+
+constexpr int kOwnerPageHint = 5930;
+constexpr int kCaptionHint = 5931;
 
 TElementClasses& MutableRichTextClasses()
 {
@@ -87,4 +96,102 @@ void TElement_PagePart::CollectReferences(TTitledNameField&, std::vector<TRefere
             if (auto* substitution = dynamic_cast<TElement_Substitution*>(node))
                 list.push_back(&substitution->Reference());
         });
+}
+
+// --- TPageContent ---------------------------------------------------------------------------
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TPageContent, TRichTextContainer)
+
+TPageContent::TPageContent(TScheme* scheme) : TRichTextContainer(scheme)
+{
+    SetBehaviour(Behaviour() | kPageContentBehaviour);
+}
+
+// --- the fields of a page -------------------------------------------------------------------
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TPageNameField, TTitledNameField)
+TESSEL_CONCRETE_ELEMENT_CLASS(TPageOwnerField, TReferenceField)
+
+bool TPageOwnerField::AcceptsItem(TNamespaceItem* item) const
+{
+    return item && dynamic_cast<const TElement_Page*>(item->Target());
+}
+
+void TPageOwnerField::GetHint(QString& text) const
+{
+    text = LoadString(kOwnerPageHint);
+}
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TPageCaptionField, TTextorElement)
+
+TPageCaptionField::TPageCaptionField(TScheme* scheme) : TTextorElement(scheme)
+{
+    SetCharOptions(tcoOneLine);
+    SetBehaviour(Behaviour() | kPageCaptionBehaviour);
+}
+
+void TPageCaptionField::GetHint(QString& text) const
+{
+    text = LoadString(kCaptionHint);
+}
+
+// --- TElement_Page --------------------------------------------------------------------------
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Page, TNamedElementWithContent)
+
+TElement_Page::TElement_Page(TScheme* scheme)
+    : TNamedElementWithContent(scheme, TPageContent::Class(), TPageNameField::Class()),
+      m_ownerPage(CreatePart<TPageOwnerField>(this)), m_caption(CreatePart<TPageCaptionField>(this))
+{
+    m_ownerPage->SetVisualParent(this);
+    m_caption->SetVisualParent(this);
+    CreateDescription();
+    CreateExpandButton(true);
+}
+
+TElement_Page* TElement_Page::ParentPage() const
+{
+    TNamespaceItem* target = m_ownerPage->Target();
+    return target ? dynamic_cast<TElement_Page*>(target->Target()) : nullptr;
+}
+
+void TElement_Page::CollectReferences(TTitledNameField&, std::vector<TReference*>& list) const
+{
+    list.push_back(&m_ownerPage->Reference());
+}
+
+void TElement_Page::BuildTitle(TTitleWriter& writer)
+{
+    // The content goes last, after the expandable fields, so the base's title
+    // is not used as it stands: name, owner page, then the details.
+    TNamedElement::BuildTitle(writer);
+    writer.EndLine();
+    writer.AddElement(m_ownerPage);
+    if (!IsExpanded())
+        return;
+    writer.EndLine();
+    if (!m_caption->Text().isEmpty())
+        writer.AddCaption(QStringLiteral("caption"));
+    writer.AddElement(m_caption);
+    if (TVisualElement* content = ContentContainer()) {
+        writer.EndLine();
+        writer.AddContainer(content);
+    }
+}
+
+void TElement_Page::PartKnotName(TElement* part, const TSchemeFiler& filer, QString& name)
+{
+    if (part && part == m_ownerPage)
+        name = QStringLiteral("OwnerPage");
+    else if (part && part == m_caption)
+        name = QStringLiteral("Caption");
+    else
+        TNamedElementWithContent::PartKnotName(part, filer, name);
+}
+
+bool TElement_Page::AllowsChildVisible(const TVisualElement* child) const
+{
+    if (child && child == m_caption)
+        return IsExpanded();
+    return TNamedElementWithContent::AllowsChildVisible(child);
 }

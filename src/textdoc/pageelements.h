@@ -2,6 +2,7 @@
 
 #include "library/titledtextcontainer.h"
 #include "naming/namedelement.h"
+#include "naming/referenceelement.h"
 
 // The rich content of pages and page parts: text with the link words and the
 // art font, in which the rich-text classes and substitutions stand; a
@@ -41,4 +42,67 @@ public:
     TNamingMode NamingMode() const override { return 4; }
     // The names the substitutions of the content refer to.
     void CollectReferences(TTitledNameField& field, std::vector<TReference*>& list) const override;
+};
+
+// The content of a page: rich content of at least large height.
+class TPageContent final : public TRichTextContainer
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TPageContent(TScheme* scheme);
+};
+
+// The name field of pages.
+class TPageNameField final : public TTitledNameField
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TPageNameField(TScheme* scheme) : TTitledNameField(scheme) {}
+};
+
+// The page a page is logically subordinated to; only pages are accepted.
+class TPageOwnerField final : public TReferenceField
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TPageOwnerField(TScheme* scheme) : TReferenceField(scheme) {}
+
+    bool AcceptsItem(TNamespaceItem* item) const override;
+    void GetHint(QString& text) const override;
+};
+
+// The heading of a page: one line of text with link words.
+class TPageCaptionField final : public TTextorElement
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TPageCaptionField(TScheme* scheme);
+
+    void GetHint(QString& text) const override;
+};
+
+// One output page: a named element with rich content, a heading and an owner
+// page that places it in the hierarchy of pages (top-level without one).
+// Private unless the user makes it public; starts expanded.
+class TElement_Page final : public TNamedElementWithContent
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TElement_Page(TScheme* scheme);
+
+    TPageOwnerField& OwnerPage() const { return *m_ownerPage; }
+    TPageCaptionField& Caption() const { return *m_caption; }
+    // The page named by the owner page field, or nullptr for a top-level page.
+    TElement_Page* ParentPage() const;
+
+    TNamingMode NamingMode() const override { return 4; }
+    // The owner page, so that a page cannot become its own ancestor unnoticed.
+    void CollectReferences(TTitledNameField& field, std::vector<TReference*>& list) const override;
+    void BuildTitle(TTitleWriter& writer) override;
+    void PartKnotName(TElement* part, const TSchemeFiler& filer, QString& name) override;
+    bool AllowsChildVisible(const TVisualElement* child) const override;
+
+private:
+    TPageOwnerField* m_ownerPage;
+    TPageCaptionField* m_caption;
 };

@@ -33,6 +33,7 @@ void TTextRoot::CollectInsertableClasses(TElementClasses& classes)
 {
     const TElementClasses& group = TextDocumentClasses();
     classes.insert(classes.end(), group.begin(), group.end());
+    classes.push_back(&TElement_Page::Class());
     classes.push_back(&TElement_PagePart::Class());
     TRootWithProcessing::CollectInsertableClasses(classes);
 }

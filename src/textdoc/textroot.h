@@ -3,7 +3,7 @@
 #include "processing/processingroots.h"
 
 // The root of a text document: its body holds the classes of the text-document
-// group (generators register there), page parts, then what every processable
+// group (generators register there), pages, page parts, then what every processable
 // document holds.
 class TTextRoot final : public TRootWithProcessing
 {

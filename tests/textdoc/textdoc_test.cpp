@@ -85,7 +85,7 @@ TEST(TextSchemeDescriptor, ANewDocumentIsSavedAsATextKindFileAndReadsBack)
     EXPECT_EQ(&read->Root()->ElementClass(), &TTextRoot::Class());
 }
 
-TEST(TextRoot, HoldsTheTextDocumentGroupThenPagePartsThenTheProcessingBody)
+TEST(TextRoot, HoldsTheTextDocumentGroupThenPagesAndPagePartsThenTheProcessingBody)
 {
     TTextDocument document(QStringLiteral("<Text/>"));
     AddTextDocumentClasses({&TElement_Text::Class()});
@@ -93,8 +93,9 @@ TEST(TextRoot, HoldsTheTextDocumentGroupThenPagePartsThenTheProcessingBody)
     document.Root().CollectInsertableClasses(classes);
     ASSERT_GE(classes.size(), 3u);
     EXPECT_EQ(classes[0], &TElement_Text::Class()) << "the group comes first";
-    EXPECT_EQ(classes[1], &TElement_PagePart::Class());
-    EXPECT_NE(std::find(classes.begin() + 2, classes.end(), &TElement_FileConnection::Class()),
+    EXPECT_EQ(classes[1], &TElement_Page::Class());
+    EXPECT_EQ(classes[2], &TElement_PagePart::Class());
+    EXPECT_NE(std::find(classes.begin() + 3, classes.end(), &TElement_FileConnection::Class()),
               classes.end());
 }
 
@@ -148,6 +149,43 @@ TEST(PagePart, SubstitutionsInRichContentMayNameAPagePartOthersMayNot)
     references.clear();
     parts[0]->CollectReferences(parts[0]->NameField(), references);
     EXPECT_TRUE(references.empty());
+}
+
+TEST(Page, HasAnOwnerPageThatOnlyPagesFillAndTopLevelPagesHaveNone)
+{
+    TTextDocument document(QStringLiteral(
+        "<Text>"
+        "<Page Visibility=\"Private\"><Name Value=\"Intro\"/><Caption><Chars Value=\"Welcome\"/>"
+        "</Caption><Content><Chars Value=\"Hello\"/></Content></Page>"
+        "<Page><Name Value=\"Details\"/><OwnerPage Value=\"Intro\"/></Page>"
+        "<Page><Name Value=\"Odd\"/><OwnerPage Value=\"Snippet\"/></Page>"
+        "<PagePart><Name Value=\"Snippet\"/></PagePart>"
+        "</Text>"));
+    auto pages = AllOf<TElement_Page>(document.Root());
+    ASSERT_EQ(pages.size(), 3u) << document.Saved().toStdString();
+    for (TElement_Page* page : pages)
+        page->OwnerPage().Validate();
+    EXPECT_EQ(pages[0]->ParentPage(), nullptr) << "a page without an owner is top-level";
+    EXPECT_EQ(pages[1]->ParentPage(), pages[0]);
+    EXPECT_EQ(pages[2]->ParentPage(), nullptr) << "a page part is no owner page";
+    EXPECT_EQ(pages[0]->Caption().Text(), "Welcome");
+    EXPECT_EQ(pages[0]->Caption().CharOptions(), tcoOneLine);
+    EXPECT_EQ(pages[0]->Visibility(), TNameVisibility::Private);
+    EXPECT_TRUE(pages[0]->IsExpanded());
+    auto* content = dynamic_cast<TPageContent*>(pages[0]->ContentContainer());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->Text(), "Hello");
+    EXPECT_TRUE(content->HasBehaviour(tbContent | tbStretchWidth | tbMinHeight240));
+
+    std::vector<TReference*> references;
+    pages[1]->CollectReferences(pages[1]->NameField(), references);
+    ASSERT_EQ(references.size(), 1u);
+    EXPECT_EQ(references[0], &pages[1]->OwnerPage().Reference());
+
+    TTextDocument again(document.Saved());
+    EXPECT_EQ(again.Saved(), document.Saved());
+    EXPECT_TRUE(document.Saved().contains("<OwnerPage Value=\"Intro\"/>"))
+        << document.Saved().toStdString();
 }
 
 } // namespace
