@@ -5,6 +5,7 @@
 #include "localization/localizationclasses.h"
 #include "naming/namingpalette.h"
 #include "processing/valuepalette.h"
+#include "textdoc/textdocclasses.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     RegisterNamingPalette();
     RegisterProcessingPalette();
     RegisterLocalization();
+    RegisterTextDocument();
     TCommandLine commandLine(arguments);
     QTextStream out(stdout);
     QTextStream err(stderr);

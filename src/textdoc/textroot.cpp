@@ -1,6 +1,7 @@
 #include "textdoc/textroot.h"
 
 #include "textdoc/pageelements.h"
+#include "textdoc/styleelements.h"
 
 #include <algorithm>
 
@@ -33,6 +34,7 @@ void TTextRoot::CollectInsertableClasses(TElementClasses& classes)
 {
     const TElementClasses& group = TextDocumentClasses();
     classes.insert(classes.end(), group.begin(), group.end());
+    classes.push_back(&TElement_Style::Class());
     classes.push_back(&TElement_Page::Class());
     classes.push_back(&TElement_PagePart::Class());
     TRootWithProcessing::CollectInsertableClasses(classes);

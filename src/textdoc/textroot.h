@@ -3,8 +3,8 @@
 #include "processing/processingroots.h"
 
 // The root of a text document: its body holds the classes of the text-document
-// group (generators register there), pages, page parts, then what every processable
-// document holds.
+// group (generators register there), named styles, pages, page parts, then what
+// every processable document holds.
 class TTextRoot final : public TRootWithProcessing
 {
     TESSEL_ELEMENT_CLASS

@@ -1,4 +1,5 @@
 #include "textdoc/pageelements.h"
+#include "textdoc/styleelements.h"
 #include "textdoc/textdescriptor.h"
 #include "textdoc/textroot.h"
 
@@ -85,17 +86,18 @@ TEST(TextSchemeDescriptor, ANewDocumentIsSavedAsATextKindFileAndReadsBack)
     EXPECT_EQ(&read->Root()->ElementClass(), &TTextRoot::Class());
 }
 
-TEST(TextRoot, HoldsTheTextDocumentGroupThenPagesAndPagePartsThenTheProcessingBody)
+TEST(TextRoot, HoldsTheTextDocumentGroupThenStylesPagesAndPagePartsThenTheProcessingBody)
 {
     TTextDocument document(QStringLiteral("<Text/>"));
     AddTextDocumentClasses({&TElement_Text::Class()});
     TElementClasses classes;
     document.Root().CollectInsertableClasses(classes);
-    ASSERT_GE(classes.size(), 3u);
+    ASSERT_GE(classes.size(), 5u);
     EXPECT_EQ(classes[0], &TElement_Text::Class()) << "the group comes first";
-    EXPECT_EQ(classes[1], &TElement_Page::Class());
-    EXPECT_EQ(classes[2], &TElement_PagePart::Class());
-    EXPECT_NE(std::find(classes.begin() + 3, classes.end(), &TElement_FileConnection::Class()),
+    EXPECT_EQ(classes[1], &TElement_Style::Class());
+    EXPECT_EQ(classes[2], &TElement_Page::Class());
+    EXPECT_EQ(classes[3], &TElement_PagePart::Class());
+    EXPECT_NE(std::find(classes.begin() + 4, classes.end(), &TElement_FileConnection::Class()),
               classes.end());
 }
 

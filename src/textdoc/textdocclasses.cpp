@@ -1,0 +1,12 @@
+#include "textdoc/textdocclasses.h"
+
+#include "textdoc/stylepalette.h"
+
+void RegisterTextDocument()
+{
+    static const bool registered = [] {
+        StylePaletteItems();
+        return true;
+    }();
+    (void)registered;
+}
