@@ -171,15 +171,19 @@ void TSheetForm::OnSchemeNotify(TItfObject*, TNotifyCode code, TNotifyParam, TNo
     }
 }
 
-void TSheetForm::OnSheetNotify(TItfObject*, TNotifyCode code, TNotifyParam param1, TNotifyParam)
+void TSheetForm::OnSheetNotify(TItfObject*, TNotifyCode code, TNotifyParam param1,
+                               TNotifyParam param2)
 {
     switch (code) {
     case TSheet::shContentSizeChanged:
+        // What moved or changed on the sheet asked for its own repaint; a
+        // scroll position that has to follow the new size repaints anyway.
         UpdateScrollRanges();
-        viewport()->update();
         break;
     case TSheet::shRepaint:
-        if (param1)
+        if (param2)
+            RepaintSheetRegion(*reinterpret_cast<const QRegion*>(param2));
+        else if (param1)
             RepaintSheetRect(*reinterpret_cast<const QRect*>(param1));
         else
             viewport()->update();
@@ -390,6 +394,14 @@ void TSheetForm::BringFocusedIntoView(bool autoScroll)
 }
 
 // --- painting -------------------------------------------------------------------------------
+
+void TSheetForm::RepaintSheetRegion(const QRegion& sheetRegion)
+{
+    const QRegion region =
+        sheetRegion.translated(-SheetPointOf(QPoint(0, 0))).intersected(viewport()->rect());
+    if (!region.isEmpty())
+        viewport()->update(region);
+}
 
 void TSheetForm::RepaintSheetRect(const QRect& sheetRect)
 {

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 
 #include <functional>
@@ -111,13 +112,15 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    void OnSheetNotify(TItfObject* sender, TNotifyCode code, TNotifyParam param1, TNotifyParam);
+    void OnSheetNotify(TItfObject* sender, TNotifyCode code, TNotifyParam param1,
+                       TNotifyParam param2);
     void OnSchemeNotify(TItfObject* sender, TNotifyCode code, TNotifyParam, TNotifyParam);
     void PutRootOnSheet();
     void UpdateScrollRanges();
     void UpdateMaxSize();
     void SyncScrollBarsToSheet();
     void RepaintSheetRect(const QRect& sheetRect);
+    void RepaintSheetRegion(const QRegion& sheetRegion);
     void CaretChanged();
     void CursorChanged();
     void FocusChanged();

@@ -8,8 +8,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
+
+constexpr int kMaxRepaintRects = 32;
 
 const QString kDropDownSound = QStringLiteral("diClassesDropDownSound");
 const QString kValueSound = QStringLiteral("diClassesValueSound");
@@ -68,7 +71,7 @@ void TSheet::OnSettingsNotify(TItfObject*, TNotifyCode code, TNotifyParam, TNoti
     m_canvas->ClearCachedResources();
     const TSheetUpdate update(this);
     Rearrange(true);
-    m_pending |= pnRepaint;
+    RequestRepaintAll();
 }
 
 void TSheet::SetSoundPlayer(std::function<void(const QString&)> player)
@@ -149,19 +152,48 @@ void TSheet::Flush()
             Notify(shFocusedMarksChanged);
         if (take(pnHighlight))
             Notify(shHighlightChanged);
-        if (take(pnRepaint))
-            Notify(shRepaint, 0);
+        if (take(pnRepaint)) {
+            const bool all = std::exchange(m_repaintAll, false);
+            const QRegion region = std::exchange(m_repaintRegion, QRegion());
+            if (all) {
+                Notify(shRepaint, 0);
+            } else {
+                const QRect bounds = region.boundingRect();
+                Notify(shRepaint, reinterpret_cast<TNotifyParam>(&bounds),
+                       reinterpret_cast<TNotifyParam>(&region));
+            }
+        }
     }
     --m_updateDepth;
 }
 
 void TSheet::RequestRepaint(const QRect& rect)
 {
+    if (rect.isEmpty())
+        return;
     if (m_updateDepth > 0) {
         m_pending |= pnRepaint;
+        if (!m_repaintAll) {
+            m_repaintRegion += rect;
+            // A bracket that moves many elements would make the region slow to
+            // build and to paint; past a few rectangles it is their bounds.
+            if (m_repaintRegion.rectCount() > kMaxRepaintRects)
+                m_repaintRegion = m_repaintRegion.boundingRect();
+        }
         return;
     }
     Notify(shRepaint, reinterpret_cast<TNotifyParam>(&rect));
+}
+
+void TSheet::RequestRepaintAll()
+{
+    if (m_updateDepth > 0) {
+        m_pending |= pnRepaint;
+        m_repaintAll = true;
+        m_repaintRegion = QRegion();
+        return;
+    }
+    Notify(shRepaint, 0);
 }
 
 void TSheet::ContentSizeChanged()

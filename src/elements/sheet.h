@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QTimer>
 
@@ -43,7 +44,9 @@ public:
 // Notifications inside an update bracket are collected and sent once, in a
 // fixed order, when the outermost bracket closes. The repaint notification
 // carries a const QRect* in sheet coordinates as its first parameter, or 0 for
-// everything.
+// everything. The rectangles requested inside a bracket are collected: the one
+// repaint at its end names their bounding rectangle and, as its second
+// parameter, a const QRegion* with the rectangles themselves.
 class TSheet : public TItfObject
 {
 public:
@@ -177,6 +180,8 @@ public:
     // --- for the elements -----------------------------------------------------------
     // A repaint of rect in sheet coordinates (collected inside a bracket).
     void RequestRepaint(const QRect& rect);
+    // A repaint of the whole window.
+    void RequestRepaintAll();
     void ContentSizeChanged();
     // Drops every reference to an element that leaves the sheet.
     void ForgetElement(TVisualElement* element);
@@ -210,6 +215,9 @@ private:
     std::function<void(const QString&)> m_soundPlayer;
     int m_updateDepth = 0;
     quint16 m_pending = 0;
+    // What the bracket's repaint covers: m_repaintAll, or the region.
+    bool m_repaintAll = false;
+    QRegion m_repaintRegion;
     bool m_destroying = false;
     bool m_readOnly = false;
     bool m_active = false;

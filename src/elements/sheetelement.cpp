@@ -36,6 +36,12 @@ void TSheetElement::Rearrange(bool force, bool& changed, bool& widthChanged, boo
     CoverChildren(changed, widthChanged, heightChanged);
 }
 
+int TSheetElement::HeightChangeBand(int oldHeight) const
+{
+    const TSheetCanvas* canvas = m_owningSheet.Canvas();
+    return canvas ? canvas->FrameHeightChangeBand(steSheet, oldHeight, Height()) : -1;
+}
+
 void TSheetElement::ChildBoundsChanged(TVisualElement* child, const QRect& oldRect, int oldDescent)
 {
     TPanelElement::ChildBoundsChanged(child, oldRect, oldDescent);

@@ -34,6 +34,7 @@ public:
     void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
     // Grows with a child that grows between arrangements (a text being typed).
     void ChildBoundsChanged(TVisualElement* child, const QRect& oldRect, int oldDescent) override;
+    int HeightChangeBand(int oldHeight) const override;
 
 private:
     void CoverChildren(bool& changed, bool& widthChanged, bool& heightChanged);

@@ -367,13 +367,21 @@ bool TVisualElement::SetBounds(int left, int top, int descent, int height, int w
         return false;
     const QRect oldRect = BoundsRect();
     const int oldDescent = m_descent;
-    Invalidate();
+    const bool heightOnly = left == m_left && top == m_top && width == m_width;
+    QRect oldPaintRect;
+    if (heightOnly)
+        GetPaintRect(oldPaintRect);
+    else
+        Invalidate();
     m_left = left;
     m_top = top;
     m_descent = descent;
     m_height = height;
     m_width = width;
-    Invalidate();
+    if (heightOnly)
+        InvalidateHeightChange(oldPaintRect, oldRect.height());
+    else
+        Invalidate();
     if (oldRect.topLeft() != QPoint(left, top))
         AbsolutePositionChanged();
     if (m_visualParent)
@@ -386,6 +394,32 @@ bool TVisualElement::SetBounds(int left, int top, int descent, int height, int w
 
 void TVisualElement::BoundsChanged(const QRect&, int)
 {
+}
+
+int TVisualElement::HeightChangeBand(int) const
+{
+    return -1;
+}
+
+void TVisualElement::InvalidateHeightChange(const QRect& oldPaintRect, int oldHeight)
+{
+    if (IsDestroying() || !m_sheet || !IsVisible())
+        return;
+    QRect paintRect;
+    GetPaintRect(paintRect);
+    const int band = HeightChangeBand(oldHeight);
+    // The old rectangle may reach past the new one: what it leaves behind is
+    // the parent's to paint again, so both go up unclipped by this element.
+    QRect rect = oldPaintRect.united(paintRect);
+    if (band >= 0)
+        rect.setTop(std::min(oldPaintRect.bottom(), paintRect.bottom()) + 1 - band);
+    if (rect.isEmpty())
+        return;
+    rect.translate(m_left, m_top);
+    if (m_visualParent)
+        m_visualParent->InvalidateRect(rect);
+    else
+        m_sheet->RequestRepaint(rect);
 }
 
 void TVisualElement::ChildBoundsChanged(TVisualElement*, const QRect&, int)

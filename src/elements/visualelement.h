@@ -150,6 +150,9 @@ public:
     bool IsSelected() const;
 
     void Invalidate();
+    // After only the height changed: what HeightChangeBand names, in the old
+    // and the new paint rectangle.
+    void InvalidateHeightChange(const QRect& oldPaintRect, int oldHeight);
     // rect in the element's coordinates, clipped to its paint rectangle.
     void InvalidateRect(const QRect& rect);
     QPoint LocalToParent(QPoint point) const { return point + QPoint(m_left, m_top); }
@@ -199,6 +202,11 @@ public:
     virtual void GetCaret(int& kind, QRect& rect) const;
     virtual void GetInsets(QMargins& insets) const;
     virtual void GetPaintRect(QRect& rect) const;
+    // When only the height changes from oldHeight to the current one: how many
+    // pixels above the lower of the two bottom edges the element's own painting
+    // changes, or -1 for all of it (the answer of an element that does not
+    // know). Children and content that move invalidate themselves.
+    virtual int HeightChangeBand(int oldHeight) const;
     virtual TVisualElement* NextVisualChild(TVisualElement* current, bool forward) const;
     virtual TVisualElement* FocusParent() const;
     virtual void InsertVisualChild(TVisualElement* child, TVisualElement* before);

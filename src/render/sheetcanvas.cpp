@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace {
 
 QColor FromColorValue(TColor color)
@@ -526,6 +528,26 @@ QMargins TCustomSheetCanvas::ElementPadding(TSheetThemeElement element) const
 QMargins TCustomSheetCanvas::MouseTransparentInsets(TSheetThemeElement element) const
 {
     return Theme().Element(element).MouseTransparentInsets();
+}
+
+int TCustomSheetCanvas::FrameHeightChangeBand(TSheetThemeElement element, int oldHeight,
+                                              int newHeight) const
+{
+    const TSheetThemeElementData& data = Theme().Element(element);
+    const QMargins zone = data.Zone();
+    if (std::min(oldHeight, newHeight) < zone.top() + zone.bottom())
+        return -1;
+    // Tiles repeat from the top of their cell, so they stay where they were;
+    // only the bottom row of cells moves with the edge.
+    const TFillModes& modes = data.FillModes();
+    const auto keepsTop = [](TFillMode mode) { return mode != TFillMode::Stretch; };
+    if (!keepsTop(modes.left) && zone.left() > 0)
+        return -1;
+    if (!keepsTop(modes.right) && zone.right() > 0)
+        return -1;
+    if (!keepsTop(modes.client))
+        return -1;
+    return zone.bottom();
 }
 
 QSize TCustomSheetCanvas::PieceSize(TSheetThemeElement element) const

@@ -149,6 +149,11 @@ public:
     QSize PieceSize(TSheetThemeElement element) const;
     int HorizontalZoneSum(TSheetThemeElement element) const;
     int VerticalZoneSum(TSheetThemeElement element) const;
+    // How far above the lower of two bottom edges a frame drawn in a rectangle
+    // looks different when only the rectangle's height changes from oldHeight
+    // to newHeight, or -1 when it may differ everywhere (its left, middle or
+    // right column stretches, or the height is too small for both zones).
+    int FrameHeightChangeBand(TSheetThemeElement element, int oldHeight, int newHeight) const;
 
     // Forgets fonts, line heights and caption widths; they are measured again on
     // next use. Called on every change of the settings.

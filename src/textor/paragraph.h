@@ -290,4 +290,9 @@ private:
     int m_contentWidth = 0;
     bool m_layoutValid = false;
     bool m_rowPositionsValid = false;
+    // What the last Relayout changed, from the paragraph's top: the rows made
+    // anew or moved within it, top inclusive, bottom exclusive (the textor's
+    // kChangedToEnd when the paragraph moved as a whole). Empty when nothing did.
+    int m_changedTop = 0;
+    int m_changedBottom = 0;
 };

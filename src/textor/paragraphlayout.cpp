@@ -268,12 +268,14 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
     std::optional<TPositionOrder> order;
     std::vector<TRow*> oldRows;
     TTextPosition restart = StartPosition();
+    const int oldHeight = m_lastRow ? m_lastRow->LocalBottom() : 0;
+    TTextPosition editAt;
     if (edit) {
         order.emplace(*this);
         std::vector<TRow*> rows;
         for (TRow* row = m_firstRow; row; row = row->NextRow())
             rows.push_back(row);
-        const TTextPosition editAt{this, const_cast<TPortion*>(edit->portion), edit->index};
+        editAt = TTextPosition{this, const_cast<TPortion*>(edit->portion), edit->index};
         size_t k = 0;
         while (k + 1 < rows.size() && order->Before(rows[k]->EndPosition(), editAt))
             ++k;
@@ -302,6 +304,12 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
     const int markDescent = ma ? ma->Descent() : 0;
 
     int y = m_lastRow ? m_lastRow->LocalBottom() : 0;
+    // What changed starts at the first row that differs from the old one in
+    // its place: rows wrapped again before the edit usually come out as they
+    // were, ending where they did on the text the edit left alone.
+    int changedTop = y;
+    bool unchangedSoFar = edit.has_value();
+    size_t rewrapped = 0;
     auto emitRow = [&](bool final, const TTextPosition& end, int ascent, int descent,
                        int rowContentWidth) {
         TRow* row = nullptr;
@@ -322,6 +330,17 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
             row = next;
         }
         row->SetMetrics(descent, y, y + ascent + descent, rowContentWidth);
+        if (unchangedSoFar) {
+            const TRow* old = rewrapped < oldRows.size() ? oldRows[rewrapped] : nullptr;
+            ++rewrapped;
+            unchangedSoFar = !final && old && old->NextRow() && old->EndPosition() == end &&
+                             !order->Before(editAt, end) && old->Descent() == descent &&
+                             old->LocalTop() == row->LocalTop() &&
+                             old->LocalBottom() == row->LocalBottom() &&
+                             old->Width() == rowContentWidth;
+            if (unchangedSoFar)
+                changedTop = row->LocalBottom();
+        }
         if (!m_firstRow)
             m_firstRow = row;
         m_lastRow = row;
@@ -425,6 +444,11 @@ void TParagraph::LayoutRows(int width, QPoint origin, const QMargins& margins)
     for (TRow* row : oldRows)
         delete row;
     y = m_lastRow->LocalBottom();
+    // Joining the old rows found where the change ends; without, it reaches
+    // the end of the paragraph, old or new.
+    m_changedTop = changedTop;
+    if (!joined)
+        m_changedBottom = std::max(oldHeight, y);
 
     m_layoutValid = true;
     m_rowsReusable = true;
@@ -460,6 +484,9 @@ bool TParagraph::JoinOldRows(const TRunEdit& edit, const TPositionOrder& order,
     TRow* newRow = m_lastRow;
     TRow* next = oldRows[meet]->NextRow();
     const int dy = newRow->LocalBottom() - oldRows[meet]->LocalBottom();
+    // Rows that move within the paragraph change on screen down to its end.
+    m_changedBottom = dy == 0 ? std::max(newRow->LocalBottom(), oldRows[meet]->LocalBottom())
+                              : TTextor::kChangedToEnd;
     newRow->SetNextRow(next);
     static_cast<TWrappedParagraphFollowRow*>(next)->SetPreviousRow(newRow);
     for (TRow* row = next; row; row = row->NextRow()) {
@@ -474,12 +501,14 @@ bool TParagraph::JoinOldRows(const TRunEdit& edit, const TPositionOrder& order,
 
 void TParagraph::Relayout(int width, QPoint origin, const QMargins& margins)
 {
+    m_changedTop = m_changedBottom = 0;
     if (m_layoutValid && m_rowPositionsValid && m_firstRow)
         return;
     if (m_layoutValid && m_firstRow) {
         if (m_elementCount > 0)
             ShiftElements(Top() - m_elementsTop);
         m_rowPositionsValid = true;
+        m_changedBottom = TTextor::kChangedToEnd;
         return;
     }
     LayoutRows(width, origin, margins);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -115,6 +116,18 @@ public:
     void InvalidateLayout();
     int ContentHeight() const;
     int ContentWidth() const;
+    // What the last layout pass changed on screen, in text coordinates: the
+    // band from top (inclusive) to bottom (exclusive) holds every row the pass
+    // made anew or moved; bottom is kChangedToEnd when everything from top
+    // down moved. Empty (top >= bottom) when the pass changed nothing.
+    struct TChangedBand
+    {
+        int top = 0;
+        int bottom = 0;
+        bool IsEmpty() const { return top >= bottom; }
+    };
+    static constexpr int kChangedToEnd = std::numeric_limits<int>::max();
+    TChangedBand LastPassChanges() const { return m_passChanges; }
     int RowLeft(const TRow& row) const;
     QRect RowRect(const TRow& row) const;
     TRow* RowAt(int y, TRowClamp clamp) const;
@@ -212,6 +225,7 @@ private:
     TParagraphHeights m_heights;
     // The content height the embedded elements were last placed for.
     int m_placedHeight = 0;
+    TChangedBand m_passChanges;
     // How many paragraphs are how wide (zero widths left out), followed as
     // paragraphs are laid out and destroyed: the widest is the last key.
     std::map<int, int> m_paragraphWidths;

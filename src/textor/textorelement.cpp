@@ -695,12 +695,33 @@ void TTextorElement::TextorLaidOut(bool changed)
         const TStateHold hold(m_internalState, isApplyingSelection);
         m_editor->ApplyPendingSelection(changed);
     }
+    const QRect oldBounds = BoundsRect();
     UpdateBounds();
     RecomputeLineHeight();
-    Invalidate();
+    // Only the rows the pass made or moved look different; a change of the
+    // element's place or width has repainted all of it already.
+    const TTextor::TChangedBand changes = m_textor->LastPassChanges();
+    if (BoundsRect().topLeft() == oldBounds.topLeft() && BoundsRect().width() == oldBounds.width())
+        InvalidateTextBand(changes.top, changes.bottom);
     if (IsFocused() && Sheet())
         Sheet()->UpdateCaret();
     m_internalState &= ~isRefreshing;
+}
+
+void TTextorElement::InvalidateTextBand(int top, int bottom)
+{
+    if (top >= bottom)
+        return;
+    QRect paintRect;
+    GetPaintRect(paintRect);
+    // A pixel more each way for what the text draws at its rows' edges.
+    const int originY = ContentOrigin().y();
+    const int rectTop = originY + top - 1;
+    const int rectBottom = bottom == TTextor::kChangedToEnd ? paintRect.bottom() + 1
+                                                            : originY + bottom + 1;
+    if (rectBottom <= rectTop)
+        return;
+    InvalidateRect(QRect(paintRect.left(), rectTop, paintRect.width(), rectBottom - rectTop));
 }
 
 void TTextorElement::ReleaseLayout()
@@ -769,6 +790,15 @@ void TTextorElement::LeavingSheet()
 }
 
 // --- painting ----------------------------------------------------------------------------------
+
+int TTextorElement::HeightChangeBand(int oldHeight) const
+{
+    TSheetThemeElement frame;
+    if (!FrameThemeElement(frame))
+        return 0;
+    const TSheetCanvas* canvas = Sheet() ? Sheet()->Canvas() : nullptr;
+    return canvas ? canvas->FrameHeightChangeBand(frame, oldHeight, Height()) : -1;
+}
 
 void TTextorElement::PaintFrame(TSheetCanvas& canvas)
 {

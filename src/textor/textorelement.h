@@ -167,6 +167,7 @@ public:
     virtual void FollowLink(const TTextPiece& piece);
     virtual bool ForwardsNotification(int code) const;
     virtual void PaintFrame(TSheetCanvas& canvas);
+    int HeightChangeBand(int oldHeight) const override;
     virtual void ValueChanged();
     virtual void ValueChangedHook();
 
@@ -260,6 +261,11 @@ private:
     void EditRequested(const TTextorEditRequest& request) override;
     void FollowLinkRequested(const TTextPiece& piece) override;
     void MarkSelectedElements();
+    // Repaints the band of the text from top to bottom (text coordinates;
+    // bottom may be TTextor::kChangedToEnd) across the element.
+    void InvalidateTextBand(int top, int bottom);
+    // Repaints the rows whose selection highlight changed.
+    void InvalidateSelectionChange();
     // The range an edit of this kind replaces, where its content goes and where
     // its attributes are taken.
     struct TReplaceTarget
@@ -278,6 +284,9 @@ private:
     bool m_layoutHeld = true;
     int m_lineHeight = 0;
     int m_layoutWidth = 0;
+    // The rows the selection covered when it was last repainted, in text
+    // coordinates (empty: no selection).
+    TTextor::TChangedBand m_selectionBand;
     std::unique_ptr<TSchemeTextor> m_textor;
     std::unique_ptr<TSchemeTextorInteractive> m_editor;
     // The modifiers of the last key pressed: characters arrive without them.

@@ -23,6 +23,7 @@
 #include "textor/textorsearch.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace textorelement_p;
 
@@ -354,7 +355,7 @@ void TTextorElement::OnEditorNotify(TItfObject*, TNotifyCode code, TNotifyParam 
             if (HasBehaviour(tbFormatItems))
                 Sheet()->Notify(TSheet::shSelectionChanged);
         }
-        Invalidate();
+        InvalidateSelectionChange();
         break;
     case TTextorInteractive::tiPointerModeChanged:
         if (Sheet() && m_editor)
@@ -368,6 +369,34 @@ void TTextorElement::OnEditorNotify(TItfObject*, TNotifyCode code, TNotifyParam 
     default:
         break;
     }
+}
+
+void TTextorElement::InvalidateSelectionChange()
+{
+    const TTextor::TChangedBand old = std::exchange(m_selectionBand, TTextor::TChangedBand{});
+    if (!m_editor)
+        return;
+    const auto laidOut = [](const TTextPosition& at) {
+        return at.paragraph && at.paragraph->FirstRow() && at.paragraph->IsLayoutValid() &&
+               at.paragraph->AreRowPositionsValid();
+    };
+    const TTextRange selection = m_editor->SelectionRange();
+    // Rows are asked only when they stand for the text as it is now; else the
+    // whole element is repainted, and the band is learnt next time.
+    if (m_textor->LayoutLockCount() > 0 || m_textor->IsLayingOut() ||
+        !laidOut(selection.start) || !laidOut(selection.finish)) {
+        Invalidate();
+        return;
+    }
+    if (m_editor->HasSelection()) {
+        const auto [first, last] = m_textor->RowsOfRange(selection);
+        if (first && last)
+            m_selectionBand = TTextor::TChangedBand{first->Top(), last->Bottom()};
+        else
+            Invalidate();
+    }
+    InvalidateTextBand(old.top, old.bottom);
+    InvalidateTextBand(m_selectionBand.top, m_selectionBand.bottom);
 }
 
 void TTextorElement::EditRequested(const TTextorEditRequest& request)

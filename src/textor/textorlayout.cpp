@@ -98,6 +98,7 @@ void TTextor::Layout(bool)
     // change it) start a stretch of their own for the next pass.
     TParagraph* const start = std::exchange(m_staleFirst, nullptr);
     m_passStop = std::exchange(m_staleLast, nullptr);
+    m_passChanges = TChangedBand{};
     struct TPassEnd
     {
         TTextor& textor;
@@ -110,17 +111,34 @@ void TTextor::Layout(bool)
             if (!completed) {
                 textor.m_staleFirst = textor.m_firstParagraph;
                 textor.m_staleLast = textor.m_lastParagraph;
+                textor.m_passChanges = TChangedBand{0, kChangedToEnd};
             }
         }
     } passEnd{*this};
+    const auto noteChanged = [this](int top, int bottom) {
+        if (top >= bottom)
+            return;
+        if (m_passChanges.IsEmpty()) {
+            m_passChanges = TChangedBand{top, bottom};
+            return;
+        }
+        m_passChanges.top = std::min(m_passChanges.top, top);
+        m_passChanges.bottom = std::max(m_passChanges.bottom, bottom);
+    };
     // Only the paragraphs of the stretch can have changed height; each one
     // laid out or moved takes the elements it holds along, and after the
     // stretch every paragraph has moved by the same distance, which only the
     // paragraphs holding elements need to follow.
     for (TParagraph* paragraph = start; paragraph; paragraph = paragraph->Next()) {
-        if (paragraph->NeedsLayout())
+        if (paragraph->NeedsLayout()) {
+            const int oldHeight = paragraph->FirstRow() ? paragraph->Height() : -1;
             LayoutParagraph(*paragraph, width, margins, origin);
-        else if (paragraph->ElementCount() > 0)
+            // A paragraph that grew or shrank moves everything after it.
+            const int top = paragraph->Top();
+            const int bottom = paragraph->m_changedBottom;
+            const bool toEnd = bottom == kChangedToEnd || paragraph->Height() != oldHeight;
+            noteChanged(top + paragraph->m_changedTop, toEnd ? kChangedToEnd : top + bottom);
+        } else if (paragraph->ElementCount() > 0)
             paragraph->ShiftElements(paragraph->Top() - paragraph->m_elementsTop);
         if (paragraph == m_passStop) {
             if (m_heights.Total() != m_placedHeight) {
@@ -131,6 +149,11 @@ void TTextor::Layout(bool)
             break;
         }
     }
+    // Paragraphs removed since the last pass took their rows along: what
+    // followed them moved up.
+    if (m_heights.Total() != m_placedHeight && m_passChanges.bottom != kChangedToEnd)
+        m_passChanges = m_passChanges.IsEmpty() ? TChangedBand{0, kChangedToEnd}
+                                                : TChangedBand{m_passChanges.top, kChangedToEnd};
     m_placedHeight = m_heights.Total();
     passEnd.completed = true;
 }

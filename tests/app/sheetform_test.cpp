@@ -15,11 +15,24 @@
 #include <QAction>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Collects what the viewport is asked to paint.
+struct TPaintSpy : QObject
+{
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 QString TextOf(const TTextorElement& element)
 {
@@ -71,16 +84,7 @@ TEST(SheetForm, OnlyTheChangedPartOfTheSheetIsPaintedAgain)
     TElement_Comment& comment = *shown.TopElements<TElement_Comment>().front();
     shown.ClickInto(comment);
 
-    struct TPaintSpy : QObject
-    {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } spy;
+    TPaintSpy spy;
     shown.Viewport()->installEventFilter(&spy);
     const QRect before = shown.sheet->CaretRect();
     shown.Key(Qt::Key_Right);
@@ -92,6 +96,123 @@ TEST(SheetForm, OnlyTheChangedPartOfTheSheetIsPaintedAgain)
     EXPECT_LT(spy.painted.boundingRect().height(), shown.Viewport()->height() / 4);
     EXPECT_TRUE(
         spy.painted.contains(QRect(shown.form->ViewportPointOf(after.topLeft()), after.size())));
+}
+
+
+TEST(SheetForm, AKeystrokeInALongTextRepaintsTheRowsItChanged)
+{
+    // A long text: short paragraphs around one that wraps into several rows.
+    QString value;
+    for (int i = 0; i < 400; ++i) {
+        if (i > 0)
+            value += QStringLiteral("\r\n");
+        value += QStringLiteral("Paragraph %1 has a few words.").arg(i);
+        if (i == 8)
+            for (int word = 0; word < 80; ++word)
+                value += QStringLiteral(" word%1").arg(word);
+    }
+    auto scheme = std::make_unique<TScheme>(&TTextorElement::Class(), QStringLiteral("Text"));
+    auto& text = *static_cast<TTextorElement*>(scheme->Root());
+    text.SetCharOptions(tcoAnyText);
+    text.SetBehaviour(tbContent | tbMaxWidth720);
+    text.SetValue(value);
+    TShownSheet shown(std::move(scheme), QSize(640, 480));
+    text.SetFocus(QString(), QPoint());
+    TParagraph* paragraph = text.Textor().FirstParagraph();
+    for (int i = 0; i < 8; ++i)
+        paragraph = paragraph->Next();
+    ASSERT_NE(paragraph->FirstRow(), paragraph->LastRow());
+    // In the middle of the wrapped paragraph's third row.
+    const TRow* third = paragraph->FirstRow()->NextRow()->NextRow();
+    ASSERT_NE(third, nullptr);
+    const int offset = (paragraph->OffsetOf(third->StartPosition()) +
+                        paragraph->OffsetOf(third->EndPosition())) /
+                       2;
+    text.Editor()->SetCaret(paragraph->PositionAtOffset(offset));
+    QApplication::processEvents();
+    const auto rowInView = [&](const TRow& row) {
+        const QRect rect = text.Textor().RowRect(row).translated(text.ContentOrigin());
+        return QRect(shown.ViewportPoint(text, rect.topLeft()), rect.size());
+    };
+    const auto rowEnds = [&] {
+        std::vector<int> ends;
+        for (const TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
+            ends.push_back(paragraph->OffsetOf(row->EndPosition()));
+        return ends;
+    };
+    const std::vector<int> endsBefore = rowEnds();
+
+    // What the window shows is what painting all of it anew gives.
+    const auto ExpectNothingStale = [&shown] {
+        const QRect viewport(shown.Viewport()->mapTo(shown.form.get(), QPoint()),
+                             shown.Viewport()->size());
+        const QImage onScreen = shown.form->screen()
+                                    ->grabWindow(shown.form->winId())
+                                    .toImage()
+                                    .copy(viewport)
+                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh =
+            shown.Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(onScreen, fresh);
+    };
+
+    TPaintSpy spy;
+    shown.Viewport()->installEventFilter(&spy);
+    shown.Type(QStringLiteral("x"));
+    // No row wrapped differently: only the edited row and the caret on it.
+    std::vector<int> endsAfter = rowEnds();
+    for (size_t i = 2; i < endsAfter.size(); ++i)
+        --endsAfter[i];
+    ASSERT_EQ(endsAfter, endsBefore);
+    const TRow* edited =
+        text.Textor().RowOfPosition(text.Editor()->Caret(), TRowPreference::Upper);
+    ASSERT_EQ(edited, paragraph->FirstRow()->NextRow()->NextRow());
+    const QRect editedRow = rowInView(*edited);
+    EXPECT_TRUE(spy.painted.contains(
+        QRect(0, editedRow.top(), editedRow.right() + 1, editedRow.height())));
+    EXPECT_GE(spy.painted.boundingRect().top(), editedRow.top() - 2);
+    EXPECT_LE(spy.painted.boundingRect().bottom(), editedRow.bottom() + 2);
+    ExpectNothingStale();
+
+    // Typing at the paragraph's end until it wraps into one more row makes the
+    // text higher: from the edited row down to the bottom of the window.
+    text.Editor()->SetCaret(paragraph->EndPosition());
+    QApplication::processEvents();
+    int rows = 0;
+    for (const TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
+        ++rows;
+    const QRect lastRow = rowInView(*paragraph->LastRow());
+    bool grew = false;
+    for (int typed = 0; typed < 200 && !grew; ++typed) {
+        spy.painted = QRegion();
+        shown.Type(QStringLiteral("y"));
+        int now = 0;
+        for (const TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
+            ++now;
+        grew = now > rows;
+    }
+    shown.Viewport()->removeEventFilter(&spy);
+    ASSERT_TRUE(grew);
+    const int viewportBottom = shown.Viewport()->height() - 1;
+    EXPECT_GE(spy.painted.boundingRect().top(), lastRow.top() - 2);
+    EXPECT_TRUE(spy.painted.contains(QRect(0, lastRow.top(), lastRow.right() + 1,
+                                           viewportBottom + 1 - lastRow.top())));
+
+    // More edits in a short paragraph in view, with and without a selection,
+    // some changing the text's height.
+    text.Editor()->SetCaret(text.Textor().FirstParagraph()->Next()->Next()->PositionAtOffset(5));
+    QApplication::processEvents();
+    shown.Type(QStringLiteral("abc"));
+    shown.Key(Qt::Key_Return);
+    shown.Key(Qt::Key_Backspace);
+    shown.Key(Qt::Key_Left, Qt::ShiftModifier);
+    shown.Key(Qt::Key_Left, Qt::ShiftModifier);
+    shown.Key(Qt::Key_Down, Qt::ShiftModifier);
+    shown.Key(Qt::Key_Up, Qt::ShiftModifier);
+    shown.Key(Qt::Key_Right);
+    shown.Key(Qt::Key_Backspace);
+    shown.Key(Qt::Key_Delete);
+    ExpectNothingStale();
 }
 
 TEST(SheetForm, TheScrollBarsAndTheSheetFollowEachOther)

@@ -233,13 +233,27 @@ TEST_F(SheetFixture, EscapeCancelsTheCapture)
 TEST_F(SheetFixture, TenInvalidationsInOneBracketGiveOneRepaint)
 {
     TSheetListener listener(sheet);
+    const auto invalidate = [this] {
+        for (int i = 0; i < 10; ++i)
+            (i % 2 ? a : b1)->InvalidateRect(QRect(i, 0, 5, 5));
+    };
+    // Outside a bracket, each rectangle on its own.
+    invalidate();
+    ASSERT_EQ(listener.repaints.size(), 10u);
+    QRegion expected;
+    for (const QRect& rect : listener.repaints)
+        expected += rect;
+    listener.Clear();
+
     sheet.BeginUpdate();
-    for (int i = 0; i < 10; ++i)
-        (i % 2 ? a : b1)->InvalidateRect(QRect(i, 0, 5, 5));
+    invalidate();
     EXPECT_TRUE(listener.codes.empty());
     sheet.EndUpdate();
+    // One repaint of just those rectangles, not of the whole sheet.
     EXPECT_EQ(listener.codes, (std::vector<TNotifyCode>{TSheet::shRepaint}));
-    EXPECT_EQ(listener.repaints, (std::vector<QRect>{QRect()}));
+    EXPECT_EQ(listener.repaints, (std::vector<QRect>{expected.boundingRect()}));
+    ASSERT_EQ(listener.repaintRegions.size(), 1u);
+    EXPECT_EQ(listener.repaintRegions.front(), expected);
 }
 
 TEST_F(SheetFixture, InvalidationOutsideABracketNamesTheSheetRectangle)

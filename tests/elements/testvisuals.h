@@ -4,6 +4,8 @@
 #include "elements/sheetelement.h"
 #include "elements/visualelement.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -142,6 +144,8 @@ struct TSheetListener
 {
     std::vector<TNotifyCode> codes;
     std::vector<QRect> repaints; // an empty rectangle stands for "everything"
+    // What a bracket's repaint collected; empty outside a bracket.
+    std::vector<QRegion> repaintRegions;
     std::vector<TNotifyParam> bringIntoViewParams;
     TSheet* sheet;
 
@@ -156,11 +160,14 @@ struct TSheetListener
     TSheetListener(const TSheetListener&) = delete;
     TSheetListener& operator=(const TSheetListener&) = delete;
 
-    void OnNotify(TItfObject*, TNotifyCode code, TNotifyParam param, TNotifyParam)
+    void OnNotify(TItfObject*, TNotifyCode code, TNotifyParam param, TNotifyParam param2)
     {
         codes.push_back(code);
-        if (code == TSheet::shRepaint)
+        if (code == TSheet::shRepaint) {
             repaints.push_back(param ? *reinterpret_cast<const QRect*>(param) : QRect());
+            repaintRegions.push_back(param2 ? *reinterpret_cast<const QRegion*>(param2)
+                                            : QRegion());
+        }
         if (code == TSheet::shBringIntoView)
             bringIntoViewParams.push_back(param);
     }
@@ -169,6 +176,7 @@ struct TSheetListener
     {
         codes.clear();
         repaints.clear();
+        repaintRegions.clear();
     }
 };
 
