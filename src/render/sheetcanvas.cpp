@@ -537,15 +537,19 @@ int TCustomSheetCanvas::FrameHeightChangeBand(TSheetThemeElement element, int ol
     const QMargins zone = data.Zone();
     if (std::min(oldHeight, newHeight) < zone.top() + zone.bottom())
         return -1;
-    // Tiles repeat from the top of their cell, so they stay where they were;
-    // only the bottom row of cells moves with the edge.
+    // Tiles repeat from the top of their cell, so they stay where they were,
+    // and so does a stretched cell whose rows are all alike; only the bottom
+    // row of cells moves with the edge.
+    const int width = data.PieceSize().width();
+    if (zone.left() + zone.right() > width)
+        return -1;
     const TFillModes& modes = data.FillModes();
-    const auto keepsTop = [](TFillMode mode) { return mode != TFillMode::Stretch; };
-    if (!keepsTop(modes.left) && zone.left() > 0)
-        return -1;
-    if (!keepsTop(modes.right) && zone.right() > 0)
-        return -1;
-    if (!keepsTop(modes.client))
+    const auto keepsTop = [&data](TFillMode mode, int left, int right) {
+        return mode != TFillMode::Stretch || data.RowsRepeatDown(left, right);
+    };
+    if (!keepsTop(modes.left, 0, zone.left()) ||
+        !keepsTop(modes.client, zone.left(), width - zone.right()) ||
+        !keepsTop(modes.right, width - zone.right(), width))
         return -1;
     return zone.bottom();
 }

@@ -173,6 +173,30 @@ void TSheetThemeElementData::DrawFrame(QPainter& painter, const QRect& rect, QRg
     PieceFor(colour != 0 ? colour : m_tint).DrawFrame(painter, rect, m_fillModes);
 }
 
+bool TSheetThemeElementData::RowsRepeatDown(int left, int right) const
+{
+    if (!m_picture || m_cut.isEmpty() || left >= right)
+        return true;
+    if (m_picture->format() != QImage::Format_ARGB32 &&
+        m_picture->format() != QImage::Format_ARGB32_Premultiplied &&
+        m_picture->format() != QImage::Format_RGB32)
+        return false;
+    const QRect cut = m_cut.intersected(m_picture->rect());
+    const int top = cut.top() + m_zone.top();
+    const int bottom = cut.bottom() + 1 - m_zone.bottom();
+    const int from = cut.left() + left;
+    const int count = std::min(right, cut.width()) - left;
+    if (count <= 0)
+        return true;
+    for (int y = top + 1; y < bottom; ++y) {
+        const auto* first = reinterpret_cast<const QRgb*>(m_picture->constScanLine(top)) + from;
+        const auto* row = reinterpret_cast<const QRgb*>(m_picture->constScanLine(y)) + from;
+        if (!std::equal(first, first + count, row))
+            return false;
+    }
+    return true;
+}
+
 int TSheetThemeElementData::TintCacheSize() const
 {
     return int(std::count_if(m_cache.begin(), m_cache.end(),

@@ -132,6 +132,11 @@ public:
     void DrawImage(QPainter& painter, QPoint point, QRgb colour = 0) const;
     void DrawFrame(QPainter& painter, const QRect& rect, QRgb colour = 0) const;
 
+    // Whether the piece's middle row of cells holds the same pixels in every
+    // row between columns left and right (piece coordinates): then stretching
+    // it down looks the same at any height.
+    bool RowsRepeatDown(int left, int right) const;
+
     // How many tinted copies the cache holds (the untinted piece not counted).
     int TintCacheSize() const;
     void ClearCache() const { m_cache.clear(); }
