@@ -69,10 +69,10 @@ struct TThreadClock
     using time_point = std::chrono::time_point<TThreadClock, duration>;
     static time_point now()
     {
-        timespec spec{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
-        return time_point(std::chrono::seconds(spec.tv_sec) +
-                          std::chrono::nanoseconds(spec.tv_nsec));
+        timespec cpuTime{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuTime);
+        return time_point(std::chrono::seconds(cpuTime.tv_sec) +
+                          std::chrono::nanoseconds(cpuTime.tv_nsec));
     }
 };
 

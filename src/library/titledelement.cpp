@@ -392,22 +392,34 @@ const TElementClass& TTitledElementWithContent::DefaultContentClass()
 
 TTitledElementWithContent::TTitledElementWithContent(TScheme* scheme,
                                                      const TElementClass& contentClass)
-    : TTitledElement(scheme), m_contentClass(contentClass)
+    : TTitledElement(scheme), m_contentClass(contentClass),
+      m_content(CreateContentPart(*this, scheme, contentClass))
 {
-    TElement* made = contentClass.Create(scheme);
-    made->SetOptions(made->Options() | eoPart);
-    made->MoveTo(this, nullptr);
-    m_content = dynamic_cast<TVisualElement*>(made);
-    if (m_content)
-        m_content->SetVisualParent(this);
 }
 
 void TTitledElementWithContent::BuildTitle(TTitleWriter& writer)
 {
     TTitledElement::BuildTitle(writer);
-    if (m_content && IsExpanded()) {
+    AddContentBelowTitle(writer, m_content, IsExpanded());
+}
+
+TVisualElement* CreateContentPart(TVisualElement& owner, TScheme* scheme,
+                                  const TElementClass& contentClass)
+{
+    TElement* made = contentClass.Create(scheme);
+    made->SetOptions(made->Options() | eoPart);
+    made->MoveTo(&owner, nullptr);
+    auto* content = dynamic_cast<TVisualElement*>(made);
+    if (content)
+        content->SetVisualParent(&owner);
+    return content;
+}
+
+void AddContentBelowTitle(TTitleWriter& writer, TVisualElement* content, bool expanded)
+{
+    if (content && expanded) {
         writer.EndLine();
-        writer.AddContainer(m_content);
+        writer.AddContainer(content);
     }
 }
 

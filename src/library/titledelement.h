@@ -148,6 +148,13 @@ private:
     TVisualElement* m_content = nullptr;
 };
 
+// For titled elements that hold a content container: makes the container from
+// its class as a part of owner, shown inside it, and lays it out on a line of
+// its own below the title while the owner is expanded.
+TVisualElement* CreateContentPart(TVisualElement& owner, TScheme* scheme,
+                                  const TElementClass& contentClass);
+void AddContentBelowTitle(TTitleWriter& writer, TVisualElement* content, bool expanded);
+
 // The walks of the edit window's collapse and expand commands, over every
 // titled element with an expand button below root (root included). Not
 // undoable: they change how much of the document shows, not the document.

@@ -334,23 +334,15 @@ const TElementClass& TNamedElementWithContent::DefaultContentClass()
 TNamedElementWithContent::TNamedElementWithContent(TScheme* scheme,
                                                    const TElementClass& contentClass,
                                                    const TElementClass& nameFieldClass)
-    : TNamedElement(scheme, nameFieldClass), m_contentClass(contentClass)
+    : TNamedElement(scheme, nameFieldClass), m_contentClass(contentClass),
+      m_content(CreateContentPart(*this, scheme, contentClass))
 {
-    TElement* made = contentClass.Create(scheme);
-    made->SetOptions(made->Options() | eoPart);
-    made->MoveTo(this, nullptr);
-    m_content = dynamic_cast<TVisualElement*>(made);
-    if (m_content)
-        m_content->SetVisualParent(this);
 }
 
 void TNamedElementWithContent::BuildTitle(TTitleWriter& writer)
 {
     TNamedElement::BuildTitle(writer);
-    if (m_content && IsExpanded()) {
-        writer.EndLine();
-        writer.AddContainer(m_content);
-    }
+    AddContentBelowTitle(writer, m_content, IsExpanded());
 }
 
 void TNamedElementWithContent::PartKnotName(TElement* part, const TSchemeFiler& filer,
