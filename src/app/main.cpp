@@ -4,6 +4,7 @@
 #include "library/libraryclasses.h"
 #include "localization/localizationclasses.h"
 #include "naming/namingpalette.h"
+#include "platform/testdriver.h"
 #include "processing/valuepalette.h"
 #include "textdoc/textdocclasses.h"
 
@@ -20,6 +21,12 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSEL_VERSION));
     // Desktops find the program's desktop entry and icon for its windows by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSEL_APP_ID));
+
+    // Only end-to-end tests ask for a driver; it runs once the event loop does.
+    if (const QString error = StartTestDriverWhenAsked(); !error.isEmpty()) {
+        QTextStream(stderr) << "tessel: " << error << Qt::endl;
+        return 1;
+    }
 
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())

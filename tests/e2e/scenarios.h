@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// One path a user takes through the program, from its start to its end.
+struct TScenario
+{
+    const char* name;
+    void (*run)();
+    // Runs at once when the driver starts, not on the program's event loop.
+    bool beforeEventLoop = false;
+};
+
+// The scenario of that name, or nullptr.
+const TScenario* FindScenario(const QString& name);
