@@ -54,7 +54,8 @@ public:
     // Writes the view state for the file into its entry of the reopen list.
     virtual void StoreSession(TKnot& /*entry*/) {}
     // Writes the file; a failure throws TError and must leave the old file as it
-    // was.
+    // was. A save the user refused on the way throws TSilentAbort: it fails
+    // without a message.
     virtual void SaveToFile(const QString& /*fileName*/) {}
     // Called after the active flag changed, in either direction.
     virtual void ActiveChanged() {}

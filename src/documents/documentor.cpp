@@ -127,6 +127,8 @@ TDocument* TDocumentor::New(bool automatic, TDocumentCreationData data)
     } catch (const TError& error) {
         ReportError(error.Message());
         return nullptr;
+    } catch (const TSilentAbort&) {
+        return nullptr;
     }
     TDocument* made = document.get();
     Add(std::move(document));
@@ -162,6 +164,8 @@ TDocument* TDocumentor::OpenFile(const QString& name)
         // of it is seen.
         document.reset();
         ReportError(error.Message());
+        return nullptr;
+    } catch (const TSilentAbort&) {
         return nullptr;
     }
     if (m_recentFiles)
@@ -254,6 +258,10 @@ bool TDocumentor::SaveDocument(TDocument& document, const QString& fileName, boo
         document.SaveToFile(fileName);
     } catch (const TError& error) {
         ReportError(error.Message());
+        return false;
+    } catch (const TSilentAbort&) {
+        // The user refused the save on the way: it failed, and there is nothing
+        // to tell.
         return false;
     }
     document.SetFileName(fileName);

@@ -19,6 +19,14 @@ private:
     QByteArray m_utf8;
 };
 
+// The exception that abandons a command the user refused on the way (a question
+// answered No): whoever catches it treats the command as failed and shows nothing.
+class TSilentAbort : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
 // Texts of errors raised by the lowest layers. File names are shown with the
 // system's separators; a reason is a full sentence such as SystemErrorText gives.
 QString FileNotFoundText(const QString& fileName);

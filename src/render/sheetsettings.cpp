@@ -62,6 +62,12 @@ TSheetTheme& TSheetSettings::Theme()
     return *m_theme;
 }
 
+TSheetSettings& SheetSettings()
+{
+    static TSheetSettings settings(nullptr);
+    return settings;
+}
+
 // --- TPrintSettings ---------------------------------------------------------
 
 TPrintSettings::TPrintSettings(TProperty* parent, QString name)

@@ -56,6 +56,10 @@ private:
     TSheetFontSize m_scaledFontSize = TSheetFontSize::Normal;
 };
 
+// The one "Sheet" group the program's sheets use; the settings tree takes its
+// values in and out like those of any other group. For the main thread.
+TSheetSettings& SheetSettings();
+
 // The settings group "Print": theme and font size of printed sheets, and the scale
 // of the printout in percent (1 to 500; a stored scale outside reads as its bound).
 class TPrintSettings : public TProperty
