@@ -1,10 +1,18 @@
 #include "app/global.h"
 
+#include "app/settings.h"
+#include "foundation/localization.h"
+#include "properties/onevalueproperty.h"
+
 #include <QDir>
 
 TGlobal::TGlobal(TCommandLine& commandLine, const QString& folder, const QString& baseName)
     : m_commandLine(commandLine)
 {
+    Localization().SetFallbackLanguage(kEnglishLanguage);
+    Localization().SetLanguage(kEnglishLanguage);
+    m_settings = std::make_unique<TSettings>();
+
     const QDir dir(folder);
     auto setUp = [&](TSessionFile& file, const QString& ext) {
         file.SetCommandLine(&commandLine);
@@ -16,11 +24,73 @@ TGlobal::TGlobal(TCommandLine& commandLine, const QString& folder, const QString
     setUp(m_sessionFile, QStringLiteral("session"));
 }
 
+TGlobal::~TGlobal()
+{
+    if (m_watching) {
+        m_settings->General().Language().RemoveNotify(
+            TItfNotifyEvent::Bind<&TGlobal::LanguageChanged>(this));
+        m_settings->RemoveNotify(TItfNotifyEvent::Bind<&TGlobal::SettingsChanged>(this));
+    }
+}
+
 void TGlobal::Load()
 {
     m_settingsFile.Load();
     m_recentFilesFile.Load();
     m_sessionFile.Load();
+
+    if (m_settingsFile.LoadStatus() == TSessionLoadStatus::Missing) {
+        m_settings->BroadcastFirstStart();
+        // The translator starts from the language the user works in.
+        if (auto* from = dynamic_cast<TStringProperty*>(
+                m_settings->Find({"Sheet", "Localization", "Translate", "FromLanguage"})))
+            from->SetValue(m_settings->General().Language().Value());
+        m_settingsNotYetWritten = true;
+    } else {
+        m_settings->LoadFromKnot(m_settingsFile.Knot());
+    }
+    m_settingsFile.Knot().Clear();
+
+    if (!m_watching) {
+        m_settings->General().Language().AddNotify(
+            TItfNotifyEvent::Bind<&TGlobal::LanguageChanged>(this));
+        m_settings->AddNotify(TItfNotifyEvent::Bind<&TGlobal::SettingsChanged>(this));
+        m_watching = true;
+    }
+    ApplyLanguage();
+}
+
+void TGlobal::ApplyLanguage()
+{
+    const TLanguageId language =
+        Localization().LanguageFromCode(m_settings->General().Language().Value());
+    Localization().SetLanguage(language ? language : Localization().FallbackLanguage());
+}
+
+void TGlobal::LanguageChanged(TItfObject*, TNotifyCode code, TNotifyParam, TNotifyParam)
+{
+    if (code == kPropertyChangedNotify)
+        ApplyLanguage();
+}
+
+void TGlobal::SettingsChanged(TItfObject*, TNotifyCode code, TNotifyParam, TNotifyParam)
+{
+    if (code != kPropertyChangedNotify)
+        return;
+    // A file that cannot be written now is tried again at exit, where its error
+    // is shown once rather than at every change.
+    m_settingsNotYetWritten = true;
+    SaveSettings();
+}
+
+QString TGlobal::SaveSettings()
+{
+    m_settings->SaveToKnot(m_settingsFile.Knot());
+    const QString error = m_settingsFile.Save();
+    m_settingsFile.Knot().Clear();
+    if (error.isEmpty())
+        m_settingsNotYetWritten = false;
+    return error;
 }
 
 QStringList TGlobal::SaveAtExit()
@@ -33,11 +103,12 @@ QStringList TGlobal::SaveAtExit()
     };
     save(m_sessionFile);
     save(m_recentFilesFile);
-    // Rewriting unchanged settings would only risk losing a file the user edited
-    // while the program ran.
-    if (m_settingsChanged) {
-        save(m_settingsFile);
-        m_settingsChanged = false;
+    // Rewriting settings that are in their file already would only risk losing
+    // changes the user made to it while the program ran.
+    if (m_settingsNotYetWritten) {
+        const QString error = SaveSettings();
+        if (!error.isEmpty())
+            errors.append(error);
     }
     return errors;
 }

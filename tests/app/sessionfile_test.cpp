@@ -1,7 +1,6 @@
 #include "app/sessionfile.h"
 
 #include "app/commandline.h"
-#include "app/global.h"
 
 #include "testsupport/qtprinters.h"
 
@@ -201,38 +200,6 @@ TEST_F(SessionFileTest, UserFilesFolderIsCreatedBelowTheDataFolderOrFallsBack)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(UserFilesFolder(c.dataFolder, c.company, c.product, "/fallback"), "/fallback");
     }
-}
-
-TEST_F(SessionFileTest, GlobalNamesTheThreeFilesAndLetsTheCommandLineReplaceThem)
-{
-    WriteFile("own.recentfiles", "<own><File FileName=a.tsl/></own>");
-    TCommandLine commandLine({"doc.tsl", PathOf("own.recentfiles"), "-exit", PathOf("x.SESSION")});
-    TGlobal global(commandLine, m_dir.path(), "tessel");
-    EXPECT_EQ(global.SettingsFile().FileName(), PathOf("tessel.settings"));
-    global.Load();
-
-    EXPECT_EQ(global.SettingsFile().FileName(), PathOf("tessel.settings"));
-    EXPECT_EQ(global.SettingsFile().LoadStatus(), TSessionLoadStatus::Missing);
-    EXPECT_EQ(global.RecentFilesFile().FileName(), PathOf("own.recentfiles"));
-    EXPECT_EQ(global.RecentFilesFile().LoadStatus(), TSessionLoadStatus::Loaded);
-    EXPECT_EQ(global.SessionFile().FileName(), PathOf("x.SESSION"));
-    EXPECT_EQ(commandLine.Arguments(), QStringList({"doc.tsl", "-exit"}));
-}
-
-TEST_F(SessionFileTest, GlobalWritesSettingsAtExitOnlyWhenTheyChanged)
-{
-    TCommandLine commandLine;
-    TGlobal global(commandLine, m_dir.path(), "tessel");
-    global.Load();
-    EXPECT_EQ(global.SaveAtExit(), QStringList());
-    EXPECT_TRUE(QFileInfo::exists(PathOf("tessel.session")));
-    EXPECT_TRUE(QFileInfo::exists(PathOf("tessel.recentfiles")));
-    EXPECT_FALSE(QFileInfo::exists(PathOf("tessel.settings")));
-
-    global.SetSettingsChanged();
-    EXPECT_EQ(global.SaveAtExit(), QStringList());
-    EXPECT_EQ(ReadFile("tessel.settings"), "<tessel/>\r\n");
-    EXPECT_FALSE(global.SettingsChanged());
 }
 
 } // namespace

@@ -99,6 +99,7 @@ TEST_F(TesselProgramTest, AnswersTheCommandLine)
         SCOPED_TRACE(c.name);
         QFile::remove(UserFile("session"));
         QFile::remove(UserFile("recentfiles"));
+        QFile::remove(UserFile("settings"));
         EXPECT_EQ(Start(c.arguments), c.exitCode) << m_err.toStdString();
         if (c.out) {
             EXPECT_EQ(m_out, c.out);
@@ -108,7 +109,7 @@ TEST_F(TesselProgramTest, AnswersTheCommandLine)
         }
         EXPECT_EQ(QFile::exists(UserFile("session")), c.writesSession);
         EXPECT_EQ(QFile::exists(UserFile("recentfiles")), c.writesSession);
-        EXPECT_FALSE(QFile::exists(UserFile("settings"))) << "nothing changed the settings";
+        EXPECT_EQ(QFile::exists(UserFile("settings")), c.writesSession) << "a first run";
     }
     EXPECT_EQ(Start({"--help"}), 0);
     EXPECT_TRUE(m_out.startsWith("Usage: tessel")) << m_out.toStdString();
