@@ -29,6 +29,8 @@ public:
     int top = 0;
     // The next saves write half the text, then fail as a full disk would.
     bool failSaving = false;
+    // The next saves are refused, as when the user answers No to a question.
+    bool refuseSaving = false;
     int loads = 0;
 
     void Edit(const QString& newText)
@@ -43,6 +45,8 @@ public:
     }
     void SaveToFile(const QString& fileName) override
     {
+        if (refuseSaving)
+            throw TSilentAbort();
         const QByteArray bytes = text.toUtf8();
         ReplaceFileBytes(fileName, [&](const TBytesSink& sink) {
             sink(QByteArrayView(bytes).first(bytes.size() / 2));
@@ -252,6 +256,25 @@ TEST_F(DocumentorTest, FailedSaveKeepsTheFileTheBackupAndTheChanges)
     m_answer = TSaveAnswer::Save;
     EXPECT_FALSE(m_documentor.CloseCurrent()) << "a save that fails keeps the document open";
     EXPECT_EQ(m_documentor.Current(), document);
+}
+
+TEST_F(DocumentorTest, ARefusedSaveFailsWithoutAMessageAndKeepsTheChanges)
+{
+    m_documentor.SetOptions(TDocumentorOption::doModifyFormCaption);
+    Write("notes.tsl", "version 1");
+    TTestDocument* document = Open("notes.tsl");
+    ASSERT_NE(document, nullptr);
+    document->Edit(QStringLiteral("version 2"));
+    document->refuseSaving = true;
+
+    EXPECT_FALSE(m_documentor.Save());
+    EXPECT_FALSE(m_documentor.SaveAll());
+    m_answer = TSaveAnswer::Save;
+    EXPECT_FALSE(m_documentor.CloseCurrent());
+    EXPECT_EQ(m_documentor.Current(), document);
+    EXPECT_TRUE(document->Modified());
+    EXPECT_EQ(Read("notes.tsl"), "version 1");
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
 TEST_F(DocumentorTest, SaveIntoAReadOnlyFolderFailsWithoutTouchingFileOrBackup)

@@ -174,6 +174,16 @@ TEST_F(SchemeDocumentTest, WithoutARegisteredKindNoFileOpens)
     EXPECT_EQ(Open(path), nullptr);
     EXPECT_EQ(m_errors, QStringList({QStringLiteral("Unsupported file type: ") + path}));
     EXPECT_EQ(m_documentor.DocumentCount(), 0);
+    EXPECT_EQ(m_documentor.New(true, nullptr), nullptr);
+    EXPECT_EQ(m_documentor.DocumentCount(), 0);
+}
+
+TEST_F(SchemeDocumentTest, TheAutomaticNewDocumentIsOfTheFirstKindThatMayBeCreated)
+{
+    auto* document = dynamic_cast<TSchemeDocument*>(m_documentor.New(true, nullptr));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(&document->Descriptor(), &TextKind());
+    EXPECT_FALSE(document->Modified());
 }
 
 TEST_F(SchemeDocumentTest, ANewDocumentIsEditedSavedWithABackupAndClosedWithoutAWindow)
