@@ -1,11 +1,6 @@
 #include "app/commandline.h"
 #include "app/startup.h"
-#include "elements/genericroot.h"
-#include "library/libraryclasses.h"
-#include "localization/localizationclasses.h"
-#include "naming/namingpalette.h"
 #include "platform/testdriver.h"
-#include "processing/valuepalette.h"
 #include "textdoc/textdocclasses.h"
 
 #include <QApplication>
@@ -33,12 +28,7 @@ int main(int argc, char* argv[])
         arguments.removeFirst(); // the program path
     // Documents read from now on make real elements of the classes the program
     // knows.
-    TGenericRoot::SetKnownClasses(DocumentElementClasses());
-    RegisterLibraryPalette();
-    RegisterNamingPalette();
-    RegisterProcessingPalette();
-    RegisterLocalization();
-    RegisterTextDocument();
+    RegisterProgramClasses();
     TCommandLine commandLine(arguments);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -19,6 +19,8 @@ constexpr TTextorBehaviour kPageCaptionBehaviour =
 
 constexpr int kOwnerPageHint = 5930;
 constexpr int kCaptionHint = 5931;
+constexpr int kPageStyleHint = 5932;
+constexpr int kContentStyleHint = 5933;
 
 TElementClasses& MutableRichTextClasses()
 {
@@ -67,6 +69,42 @@ bool TRichTextContainer::HandleMessage(TNodeMessage msg, TNotifyParam param1, TN
             return true;
     }
     return TTitledTextContainer::HandleMessage(msg, param1, param2);
+}
+
+TTextAttributesRef TRichTextContainer::RunAttributes(TKnot& charsKnot)
+{
+    if (TTextAttributesRef own = TaggedRunAttributes(charsKnot.ReadString(QStringLiteral("Data"))))
+        return own;
+    return TTitledTextContainer::RunAttributes(charsKnot);
+}
+
+TTextAttributesRef TRichTextContainer::TaggedRunAttributes(const QString& tag) const
+{
+    const TFontStyles styles = FontStylesOfTag(tag);
+    if (!styles)
+        return nullptr;
+    const TTextAttributesRef base = TextAttributes();
+    return ChangedAttributes<TTextAttributes>(base.get(), [&](TTextAttributes& value) {
+        value.SetDataTag(tag);
+        if (auto* rich = dynamic_cast<TRichTextAttributes*>(&value))
+            rich->SetStyle(rich->Style() | styles);
+    });
+}
+
+TFontStyles FontStylesOfTag(const QString& tag)
+{
+    static const std::pair<QStringView, TFontStyles> kWords[] = {
+        {u"Bold", fsBold},
+        {u"Italic", fsItalic},
+        {u"Underline", fsUnderline},
+        {u"StrikeOut", fsStrikeOut},
+    };
+    TFontStyles styles = 0;
+    for (QStringView word : QStringView(tag).split(u' ', Qt::SkipEmptyParts))
+        for (const auto& [name, style] : kWords)
+            if (word.compare(name, Qt::CaseInsensitive) == 0)
+                styles |= style;
+    return styles;
 }
 
 // --- TPagePartContent -----------------------------------------------------------------------
@@ -135,16 +173,27 @@ void TPageCaptionField::GetHint(QString& text) const
     text = LoadString(kCaptionHint);
 }
 
+TESSEL_CONCRETE_ELEMENT_CLASS(TPageStyleField, TStyleField)
+
+void TPageStyleField::GetHint(QString& text) const
+{
+    text = LoadString(m_role == TRole::Page ? kPageStyleHint : kContentStyleHint);
+}
+
 // --- TElement_Page --------------------------------------------------------------------------
 
 TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Page, TNamedElementWithContent)
 
 TElement_Page::TElement_Page(TScheme* scheme)
     : TNamedElementWithContent(scheme, TPageContent::Class(), TPageNameField::Class()),
-      m_ownerPage(CreatePart<TPageOwnerField>(this)), m_caption(CreatePart<TPageCaptionField>(this))
+      m_ownerPage(CreatePart<TPageOwnerField>(this)),
+      m_caption(CreatePart<TPageCaptionField>(this)), m_style(CreatePart<TPageStyleField>(this)),
+      m_contentStyle(CreatePart<TPageStyleField>(this))
 {
-    m_ownerPage->SetVisualParent(this);
-    m_caption->SetVisualParent(this);
+    m_contentStyle->SetRole(TPageStyleField::TRole::Content);
+    for (TVisualElement* part :
+         std::initializer_list<TVisualElement*>{m_ownerPage, m_caption, m_style, m_contentStyle})
+        part->SetVisualParent(this);
     CreateDescription();
     CreateExpandButton(true);
 }
@@ -169,10 +218,17 @@ void TElement_Page::BuildTitle(TTitleWriter& writer)
     writer.AddElement(m_ownerPage);
     if (!IsExpanded())
         return;
-    writer.EndLine();
-    if (!m_caption->Text().isEmpty())
-        writer.AddCaption(QStringLiteral("caption"));
-    writer.AddElement(m_caption);
+    // Each label shows once its field is filled; the labels are the same in
+    // every language.
+    const auto field = [&writer](TTextorElement* element, const QString& label) {
+        writer.EndLine();
+        if (element->HasValue())
+            writer.AddCaption(label);
+        writer.AddElement(element);
+    };
+    field(m_caption, QStringLiteral("caption"));
+    field(m_style, QStringLiteral("style"));
+    field(m_contentStyle, QStringLiteral("content style"));
     if (TVisualElement* content = ContentContainer()) {
         writer.EndLine();
         writer.AddContainer(content);
@@ -185,13 +241,17 @@ void TElement_Page::PartKnotName(TElement* part, const TSchemeFiler& filer, QStr
         name = QStringLiteral("OwnerPage");
     else if (part && part == m_caption)
         name = QStringLiteral("Caption");
+    else if (part && part == m_style)
+        name = QStringLiteral("Style");
+    else if (part && part == m_contentStyle)
+        name = QStringLiteral("ContentStyle");
     else
         TNamedElementWithContent::PartKnotName(part, filer, name);
 }
 
 bool TElement_Page::AllowsChildVisible(const TVisualElement* child) const
 {
-    if (child && child == m_caption)
+    if (child && (child == m_caption || child == m_style || child == m_contentStyle))
         return IsExpanded();
     return TNamedElementWithContent::AllowsChildVisible(child);
 }

@@ -3,10 +3,13 @@
 #include "library/titledtextcontainer.h"
 #include "naming/namedelement.h"
 #include "naming/referenceelement.h"
+#include "textdoc/stylefields.h"
 
 // The rich content of pages and page parts: text with the link words and the
 // art font, in which the rich-text classes and substitutions stand; a
-// substitution in it may also name a page part.
+// substitution in it may also name a page part. A run's data tag made of the
+// words "Bold", "Italic", "Underline" and "StrikeOut" (any case, separated by
+// spaces) shows the run so; other tags are kept and show nothing.
 class TRichTextContainer : public TTitledTextContainer
 {
     TESSEL_ELEMENT_CLASS
@@ -15,7 +18,13 @@ public:
 
     void CollectInsertableClasses(TElementClasses& classes) override;
     bool HandleMessage(TNodeMessage msg, TNotifyParam param1, TNotifyParam param2) override;
+    TTextAttributesRef RunAttributes(TKnot& charsKnot) override;
+    TTextAttributesRef TaggedRunAttributes(const QString& tag) const override;
 };
+
+// The font styles (fsBold, fsItalic, fsUnderline, fsStrikeOut) a run's data tag
+// names; 0 when it names none.
+TFontStyles FontStylesOfTag(const QString& tag);
 
 // The classes that may stand in rich content besides substitutions and the
 // inline classes of text; empty until text elements register.
@@ -81,9 +90,27 @@ public:
     void GetHint(QString& text) const override;
 };
 
-// One output page: a named element with rich content, a heading and an owner
-// page that places it in the hierarchy of pages (top-level without one).
-// Private unless the user makes it public; starts expanded.
+// A style field of a page: its general style or the style of its content.
+class TPageStyleField final : public TStyleField
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    enum class TRole : quint8 { Page, Content };
+
+    explicit TPageStyleField(TScheme* scheme) : TStyleField(scheme) {}
+
+    TRole Role() const { return m_role; }
+    void SetRole(TRole role) { m_role = role; }
+    void GetHint(QString& text) const override;
+
+private:
+    TRole m_role = TRole::Page;
+};
+
+// One output page: a named element with rich content, a heading, a general
+// style and a style of its content, and an owner page that places it in the
+// hierarchy of pages (top-level without one). Private unless the user makes it
+// public; starts expanded.
 class TElement_Page final : public TNamedElementWithContent
 {
     TESSEL_ELEMENT_CLASS
@@ -92,6 +119,11 @@ public:
 
     TPageOwnerField& OwnerPage() const { return *m_ownerPage; }
     TPageCaptionField& Caption() const { return *m_caption; }
+    // The general page style ("Style"), a background for instance.
+    TPageStyleField& Style() const { return *m_style; }
+    // The style of the content ("ContentStyle"): fonts and paragraphs, and of
+    // every element on the page that names no style of its own.
+    TPageStyleField& ContentStyle() const { return *m_contentStyle; }
     // The page named by the owner page field, or nullptr for a top-level page.
     TElement_Page* ParentPage() const;
 
@@ -105,4 +137,6 @@ public:
 private:
     TPageOwnerField* m_ownerPage;
     TPageCaptionField* m_caption;
+    TPageStyleField* m_style;
+    TPageStyleField* m_contentStyle;
 };

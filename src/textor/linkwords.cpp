@@ -106,38 +106,60 @@ bool IsLinkWord(QStringView word)
     return scheme > 0 && word.size() >= scheme + kMinLengthAfterScheme;
 }
 
-void ApplyLinkWords(TParagraph& paragraph, const TTextAttributesRef& defaults)
+void ApplyLinkWords(TParagraph& paragraph, const TTextAttributesRef& defaults,
+                    const TTaggedRunAttributes& tagged)
 {
     TTextor& textor = *paragraph.Textor();
     TTextAttributesRef linkBase = defaults ? defaults : textor.DefaultTextAttributes();
     if (!linkBase)
         linkBase = DefaultRichTextAttributes();
+    // What a run with a data tag looks like: the tag is part of the text, so
+    // resetting looks must keep it.
+    const auto runDefaults = [&](const QString& tag) -> TTextAttributesRef {
+        if (tag.isEmpty())
+            return defaults;
+        if (tagged)
+            if (TTextAttributesRef own = tagged(tag))
+                return own;
+        return ChangedAttributes<TTextAttributes>(
+            linkBase.get(), [&tag](TTextAttributes& value) { value.SetDataTag(tag); });
+    };
 
     // First what every stretch of the paragraph must look like, read from the
     // portions as they are; only then the changes, which split portions.
     std::vector<TPortionSpan> spans;
     std::vector<TAttributeStretch> stretches;
     QString runText;
+    QString runTag;
     int runStart = 0;
     int offset = 0;
+    const auto endRun = [&](int nextStart) {
+        if (!runText.isEmpty()) {
+            const TTextAttributesRef plain = runDefaults(runTag);
+            AddRunStretches(runText, runStart, plain, plain ? plain : linkBase, stretches);
+        }
+        runText.clear();
+        runStart = nextStart;
+    };
     for (const TPortion* portion = paragraph.FirstPortion(); portion; portion = portion->Next()) {
         spans.push_back({offset, offset + portion->Length(), portion});
-        switch (portion->Kind()) {
-        case TPortionKind::Text:
-            runText += static_cast<const TTextPortion*>(portion)->Text();
-            break;
-        case TPortionKind::Tabs:
-            runText += QString(portion->Length(), u'\t');
-            break;
-        case TPortionKind::Element:
-            AddRunStretches(runText, runStart, defaults, linkBase, stretches);
-            runText.clear();
-            runStart = offset + portion->Length();
-            break;
+        if (portion->Kind() == TPortionKind::Element) {
+            endRun(offset + portion->Length());
+            offset += portion->Length();
+            continue;
         }
+        const QString tag = portion->Attributes() ? portion->Attributes()->DataTag() : QString();
+        if (tag != runTag) {
+            endRun(offset);
+            runTag = tag;
+        }
+        if (portion->Kind() == TPortionKind::Text)
+            runText += static_cast<const TTextPortion*>(portion)->Text();
+        else
+            runText += QString(portion->Length(), u'\t');
         offset += portion->Length();
     }
-    AddRunStretches(runText, runStart, defaults, linkBase, stretches);
+    endRun(offset);
 
     // A stretch needs changing when any portion overlapping it has other
     // attributes; leaving the rest untouched keeps a valid layout valid.

@@ -502,7 +502,13 @@ void TTextorElement::PrepareParagraph(TParagraph& paragraph)
         return;
     // Link looks are for the screen: giving them changes no value.
     const TStateHold hold(m_internalState, isPreparingParagraph);
-    ApplyLinkWords(paragraph, TextAttributes());
+    ApplyLinkWords(paragraph, TextAttributes(),
+                   [this](const QString& tag) { return TaggedRunAttributes(tag); });
+}
+
+TTextAttributesRef TTextorElement::TaggedRunAttributes(const QString&) const
+{
+    return nullptr;
 }
 
 TTextAttributesRef TTextorElement::TextAttributes() const

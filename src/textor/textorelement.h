@@ -158,6 +158,9 @@ public:
     virtual void ConfigureEditor(TSchemeTextorInteractive& editor);
     virtual std::unique_ptr<TTextorEditOperation> CreateEditOperation(bool withContent);
     virtual TTextAttributesRef RunAttributes(TKnot& charsKnot);
+    // How a run whose characters carry the data tag looks when link words are
+    // given their looks; nullptr (the base) for the text attributes with the tag.
+    virtual TTextAttributesRef TaggedRunAttributes(const QString& tag) const;
     virtual void ValidateText();
     virtual void UpdateBounds();
     virtual TTextAttributesRef TextAttributes() const;

@@ -9,6 +9,8 @@
 #include "processing/processingfixture.h"
 #include "processing/substitution.h"
 #include "processing/textelement.h"
+#include "textor/paragraph.h"
+#include "textor/textor.h"
 
 #include <QTemporaryDir>
 
@@ -188,6 +190,67 @@ TEST(Page, HasAnOwnerPageThatOnlyPagesFillAndTopLevelPagesHaveNone)
     EXPECT_EQ(again.Saved(), document.Saved());
     EXPECT_TRUE(document.Saved().contains("<OwnerPage Value=\"Intro\"/>"))
         << document.Saved().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(Page, NamesItsStyleAndTheStyleOfItsContent)
+{
+    const QString markup = QStringLiteral(
+        "<Text><Style><Name Value=\"Back\"/></Style><Br/><Style><Name Value=\"Body\"/></Style><Br/>"
+        "<Page><Name Value=\"P\"/><Style><Chars Value=\"Back\"/></Style>"
+        "<ContentStyle><Chars Value=\"Body\"/></ContentStyle></Page></Text>");
+    TTextDocument document(markup);
+    auto pages = AllOf<TElement_Page>(document.Root());
+    ASSERT_EQ(pages.size(), 1u);
+    TElement_Page& page = *pages[0];
+    ASSERT_NE(page.Style().ResolvedStyle(), nullptr);
+    EXPECT_EQ(page.Style().ResolvedStyle()->Name(), "Back");
+    ASSERT_NE(page.ContentStyle().ResolvedStyle(), nullptr);
+    EXPECT_EQ(page.ContentStyle().ResolvedStyle()->Name(), "Body");
+    QString hint;
+    page.Style().GetHint(hint);
+    EXPECT_TRUE(hint.startsWith("General page style")) << hint.toStdString();
+    page.ContentStyle().GetHint(hint);
+    EXPECT_TRUE(hint.startsWith("Style of")) << hint.toStdString();
+    TTextDocument again(document.Saved());
+    EXPECT_EQ(again.Saved(), document.Saved());
+    EXPECT_TRUE(document.Saved().contains("<ContentStyle>")) << document.Saved().toStdString();
+}
+
+TEST(RichTextContainer, TagsOfRunsNameTheirFontStyles)
+{
+    struct Case
+    {
+        const char* tag;
+        TFontStyles styles;
+    };
+    for (const Case& c : {Case{"Bold", fsBold}, Case{"italic", fsItalic},
+                          Case{"Bold Italic", fsBold | fsItalic}, Case{" underline  ", fsUnderline},
+                          Case{"StrikeOut x", fsStrikeOut}, Case{"Boldface", 0}, Case{"", 0}}) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(FontStylesOfTag(QString::fromLatin1(c.tag)), c.styles);
+    }
+
+    // A bold run reads as bold and is written with its tag again.
+    const QString markup =
+        QStringLiteral("<Text><PagePart><Name Value=\"A\"/><Content><Chars Value=\"x \"/>"
+                       "<Chars Value=\"y\" Data=\"Bold\"/><Chars Value=\"z\" Data=\"Other\"/>"
+                       "</Content></PagePart></Text>");
+    TTextDocument document(markup);
+    auto* content = static_cast<TTextorElement*>(
+        AllOf<TElement_PagePart>(document.Root()).at(0)->ContentContainer());
+    const TPortion* bold = content->Textor().FirstParagraph()->FirstPortion()->Next();
+    ASSERT_NE(bold, nullptr);
+    const auto* rich = dynamic_cast<const TRichTextAttributes*>(bold->Attributes().get());
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich->Style() & fsBold, fsBold);
+    EXPECT_EQ(rich->DataTag(), "Bold");
+    EXPECT_TRUE(document.Saved().contains("<Chars Value=\"y\" Data=\"Bold\"/>"))
+        << document.Saved().toStdString();
+    EXPECT_TRUE(document.Saved().contains("<Chars Value=\"z\" Data=\"Other\"/>"));
 }
 
 } // namespace

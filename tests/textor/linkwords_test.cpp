@@ -161,6 +161,42 @@ TEST(LinkWords, ResetsRunsToTheDefaultsFirst)
     EXPECT_EQ(Runs(*textor.FirstParagraph(), defaults), "[bold http:/x]");
 }
 
+TEST(LinkWords, RunsKeepTheirDataTags)
+{
+    const auto tagged = [](const TTextAttributesRef& base, const QString& tag) {
+        return ChangedAttributes<TTextAttributes>(
+            base.get(), [&tag](TTextAttributes& a) { a.SetDataTag(tag); });
+    };
+    const TTextAttributesRef defaults = ItalicAttributes();
+    TTestTextor textor;
+    Fill(textor, QStringLiteral("plain "), BoldAttributes());
+    Fill(textor, QStringLiteral("kept http://x"), tagged(BoldAttributes(), QStringLiteral("x")));
+    Fill(textor, QStringLiteral(" end"), nullptr);
+
+    // Without a look for tags, a tagged run takes the defaults and its tag;
+    // a link inside it keeps the tag too.
+    ApplyLinkWords(*textor.FirstParagraph(), defaults);
+    QStringList runs;
+    for (const TPortion* portion = textor.FirstParagraph()->FirstPortion(); portion;
+         portion = portion->Next()) {
+        const TTextAttributesRef& a = portion->Attributes();
+        runs << static_cast<const TTextPortion*>(portion)->Text() + u'|' +
+                    (a ? a->DataTag() : QStringLiteral("-")) + u'|' +
+                    (a && a->IsLink() ? QStringLiteral("link") : QString());
+    }
+    EXPECT_EQ(runs, QStringList({QStringLiteral("plain ||"), QStringLiteral("kept |x|"),
+                                 QStringLiteral("http://x|x|link"), QStringLiteral(" end||")}))
+        << runs.join(u',').toStdString();
+    const TPortion* kept = textor.FirstParagraph()->FirstPortion()->Next();
+    EXPECT_EQ(kept->Attributes(), tagged(defaults, QStringLiteral("x")));
+
+    // A look for tags decides how the tagged run shows; nullptr falls back.
+    const TTextAttributesRef bold = tagged(BoldAttributes(), QStringLiteral("x"));
+    ApplyLinkWords(*textor.FirstParagraph(), defaults,
+                   [&](const QString& tag) { return tag == u"x" ? bold : nullptr; });
+    EXPECT_EQ(textor.FirstParagraph()->FirstPortion()->Next()->Attributes(), bold);
+}
+
 TEST(LinkWords, ASecondRunChangesNothing)
 {
     TTestTextor textor;

@@ -642,3 +642,67 @@ TEST_F(TesselTool, NamesListTheInsideValuesAndWhatFileConnectionsShow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TesselTool, CheckWithTheProgramsClassesFindsTheSampleClean)
+{
+    const ToolRun run = RunTool({QStringLiteral("check"), QStringLiteral("--program-classes"),
+                                 QStringLiteral(TESSEL_SOURCE_DIR "/samples/welcome.tsl")});
+    EXPECT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+    EXPECT_TRUE(run.out.isEmpty()) << testing::PrintToString(run);
+    EXPECT_FALSE(run.err.contains("tessel-tool:")) << testing::PrintToString(run);
+}
+
+TEST_F(TesselTool, CheckWithTheProgramsClassesReportsWhatTheyLeaveUnread)
+{
+    // A page with an attribute pages do not have, and an element of no known
+    // class; the rest is what the program writes.
+    const QString path = FilePath(QStringLiteral("unread.tsl"));
+    WriteBytes(path, "\xEF\xBB\xBF<Text FormatVersion=\"1.2\">\r\n"
+                     "\t<Page Extra=\"x\">\r\n"
+                     "\t\t<Name Value=\"P\"/>\r\n"
+                     "\t\t<Content>\r\n"
+                     "\t\t\t<Chars Value=\"a\"/>\r\n"
+                     "\t\t</Content>\r\n"
+                     "\t</Page>\r\n"
+                     "\t<Br/><Gadget/>\r\n"
+                     "</Text>\r\n");
+    const ToolRun run =
+        RunTool({QStringLiteral("check"), QStringLiteral("--program-classes"), path});
+    EXPECT_EQ(run.exitCode, 1) << testing::PrintToString(run);
+    EXPECT_TRUE(run.out.contains("not read: Text.Page.Extra\n")) << testing::PrintToString(run);
+    EXPECT_TRUE(run.out.contains("not read: element \"Gadget\"")) << testing::PrintToString(run);
+    // The attribute is lost on saving: its line is the one difference.
+    EXPECT_TRUE(run.err.contains("- line 2: <Page Extra=\"x\">\n+ line 2: <Page>\n"))
+        << testing::PrintToString(run);
+    EXPECT_TRUE(run.err.contains("left 2 knots and attributes unread"))
+        << testing::PrintToString(run);
+
+    // Without the option the page is an unknown element that keeps everything.
+    EXPECT_EQ(RunTool({QStringLiteral("check"), path}).exitCode, 0);
+    EXPECT_EQ(
+        RunTool({QStringLiteral("check"), QStringLiteral("--program-classes=1"), path}).exitCode,
+        2);
+}
+
+TEST_F(TesselTool, RenderWithTheProgramsClassesPaintsTheSampleAsTheProgramShowsIt)
+{
+    const QString document = QStringLiteral(TESSEL_SOURCE_DIR "/samples/welcome.tsl");
+    const QString generic = FilePath(QStringLiteral("generic.png"));
+    const QString program = FilePath(QStringLiteral("program.png"));
+    ASSERT_EQ(RunTool({QStringLiteral("render"), document, generic}).exitCode, 0);
+    const ToolRun run =
+        RunTool({QStringLiteral("render"), QStringLiteral("--program-classes"), document, program});
+    ASSERT_EQ(run.exitCode, 0) << testing::PrintToString(run);
+    const QImage markup(generic);
+    const QImage shown(program);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.width(), 800);
+    // Pages, styles and values are laid out as elements, not as their markup
+    // lines, so the two pictures differ.
+    EXPECT_NE(shown.height(), markup.height());
+    EXPECT_GT(shown.height(), 600);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "rendercommand.h"
 
+#include "programdocument.h"
 #include "toolarguments.h"
 #include "toolcommands.h"
 
@@ -17,6 +18,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -28,6 +30,9 @@ frames, folders and file names at the top of the document are shown as the
 program shows them; elements of other kinds show their markup.
 
 Options:
+  --program-classes    loads the document as the program does: every element
+                       class the program knows shows as the program shows it,
+                       under the root of the document's kind
   --width N            the width of the sheet in pixels (default 800, 100..10000)
   --theme NAME         the sheet theme (default: the built-in theme)
   --font-size SIZE     "", "Large" or "Great" (default "")
@@ -41,9 +46,11 @@ constexpr int kMaxHeight = 30000; // a picture taller than this is cut
 int RunRenderCommand(const QStringList& arguments)
 {
     const QString command = QStringLiteral("render");
+    const QString programClassesOption = QStringLiteral("--program-classes");
     const TToolArgumentsResult parsed = ParseToolArguments(
         arguments, 0,
-        {QStringLiteral("--width"), QStringLiteral("--theme"), QStringLiteral("--font-size")});
+        {QStringLiteral("--width"), QStringLiteral("--theme"), QStringLiteral("--font-size")},
+        {programClassesOption});
     if (!parsed.error.isEmpty())
         return ReportUsageError(command, parsed.error);
     const TToolArguments& line = parsed.line;
@@ -71,13 +78,21 @@ int RunRenderCommand(const QStringList& arguments)
     TKnot read;
     if (!LoadInput(files[0], read))
         return kExitFileError;
-    TGenericRoot::SetKnownClasses(DocumentElementClasses());
-    TElementMessages messages;
-    TScheme scheme(&TGenericRoot::Class(), read.Name());
-    scheme.SetMessageSink(&messages);
-    // Names relative to the document (folders, file names) resolve against its folder.
-    scheme.SetFileName(QFileInfo(files[0]).absoluteFilePath());
-    scheme.LoadRoot(*scheme.Root(), TFilerMode::Document, read);
+    std::unique_ptr<TProgramDocument> program;
+    std::unique_ptr<TElementMessages> genericMessages;
+    std::unique_ptr<TScheme> generic;
+    if (line.flags.contains(programClassesOption)) {
+        program = std::make_unique<TProgramDocument>(read, files[0]);
+    } else {
+        TGenericRoot::SetKnownClasses(DocumentElementClasses());
+        genericMessages = std::make_unique<TElementMessages>();
+        generic = std::make_unique<TScheme>(&TGenericRoot::Class(), read.Name());
+        generic->SetMessageSink(genericMessages.get());
+        // Names relative to the document (folders, file names) resolve against its folder.
+        generic->SetFileName(QFileInfo(files[0]).absoluteFilePath());
+        generic->LoadRoot(*generic->Root(), TFilerMode::Document, read);
+    }
+    TScheme& scheme = program ? program->Scheme() : *generic;
 
     TSheetSettings settings(nullptr);
     if (!theme.isEmpty())

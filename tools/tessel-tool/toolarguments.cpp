@@ -23,7 +23,8 @@ std::optional<TKnotOptions> ParseTreeOptions(const QString& text)
 } // namespace
 
 TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned accepted,
-                                        const QStringList& valueOptions)
+                                        const QStringList& valueOptions,
+                                        const QStringList& flagOptions)
 {
     TToolArgumentsResult result;
     TToolArguments& line = result.line;
@@ -42,6 +43,11 @@ TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned a
             line.help = true;
             continue;
         }
+        if (flagOptions.contains(argument)) {
+            if (!line.flags.contains(argument))
+                line.flags.append(argument);
+            continue;
+        }
         QString name = argument;
         std::optional<QString> value;
         if (const qsizetype equals = argument.indexOf(u'='); equals > 0) {
@@ -50,6 +56,10 @@ TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned a
         }
         const bool treeOptions = name == u"--options" && (accepted & kAcceptTreeOptions);
         const bool encoding = name == u"--encoding" && (accepted & kAcceptEncoding);
+        if (value && flagOptions.contains(name)) {
+            result.error = QStringLiteral("%1 takes no value").arg(name);
+            return result;
+        }
         const bool own = valueOptions.contains(name);
         if (!treeOptions && !encoding && !own) {
             result.error = QStringLiteral("unknown option \"%1\"").arg(argument);

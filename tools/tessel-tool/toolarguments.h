@@ -20,6 +20,8 @@ struct TToolArguments
     QStringList positional;
     // The values of the command's own named options, by option name ("--width").
     QHash<QString, QString> values;
+    // The command's own options that take no value and were given ("--program-classes").
+    QStringList flags;
 };
 
 enum TAcceptedOption : unsigned {
@@ -33,6 +35,8 @@ struct TToolArgumentsResult
     QString error; // empty when the arguments were understood
 };
 
-// valueOptions names further options of the command that take a value.
+// valueOptions names further options of the command that take a value,
+// flagOptions those that take none.
 TToolArgumentsResult ParseToolArguments(const QStringList& arguments, unsigned accepted,
-                                        const QStringList& valueOptions = {});
+                                        const QStringList& valueOptions = {},
+                                        const QStringList& flagOptions = {});
