@@ -53,10 +53,14 @@ TSettings::TSettings()
     Borrow(GenerationSettings(), *m_sheet);
     m_sheetForm = new TSheetFormSettings(this);
     m_paletteForm = new TPaletteFormSettings(this);
+    // The documents' sheets follow the tree's "Sheet" group.
+    SetSheetSettings(m_sheet);
 }
 
 TSettings::~TSettings()
 {
+    if (&SheetSettings() == m_sheet)
+        SetSheetSettings(nullptr);
     // The borrowed groups outlive the tree; the tree must not free them.
     for (TProperty* group : m_borrowed)
         group->SetParent(nullptr);

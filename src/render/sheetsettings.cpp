@@ -62,10 +62,27 @@ TSheetTheme& TSheetSettings::Theme()
     return *m_theme;
 }
 
+namespace {
+
+TSheetSettings*& InstalledSheetSettings()
+{
+    static TSheetSettings* installed = nullptr;
+    return installed;
+}
+
+} // namespace
+
 TSheetSettings& SheetSettings()
 {
-    static TSheetSettings settings(nullptr);
-    return settings;
+    if (TSheetSettings* installed = InstalledSheetSettings())
+        return *installed;
+    static TSheetSettings defaults(nullptr);
+    return defaults;
+}
+
+void SetSheetSettings(TSheetSettings* group)
+{
+    InstalledSheetSettings() = group;
 }
 
 // --- TPrintSettings ---------------------------------------------------------

@@ -56,9 +56,13 @@ private:
     TSheetFontSize m_scaledFontSize = TSheetFontSize::Normal;
 };
 
-// The one "Sheet" group the program's sheets use; the settings tree takes its
-// values in and out like those of any other group. For the main thread.
+// The "Sheet" group the program's documents make their sheets with: the one
+// installed (the settings tree's, while it exists), else a group of defaults
+// that lives as long as the program. For the main thread.
 TSheetSettings& SheetSettings();
+// Installs group (not owned; nullptr: back to the defaults). Sheets made with
+// an installed group must be gone before it is.
+void SetSheetSettings(TSheetSettings* group);
 
 // The settings group "Print": theme and font size of printed sheets, and the scale
 // of the printout in percent (1 to 500; a stored scale outside reads as its bound).

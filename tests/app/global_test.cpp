@@ -120,8 +120,10 @@ TEST_F(GlobalTest, GivesTheProgramWideGroupsBackWhenItEnds)
         TGlobal global(m_commandLine, m_dir.path(), "tessel");
         NamingSettings().FillDigits().SetValue(3);
         EXPECT_NE(NamingSettings().Parent(), nullptr);
+        EXPECT_EQ(&SheetSettings(), &global.Settings().Sheet()) << "documents' sheets use it";
     }
     EXPECT_EQ(NamingSettings().Parent(), nullptr);
+    EXPECT_EQ(SheetSettings().Parent(), nullptr) << "back to the defaults";
     EXPECT_EQ(LogSettings().Parent(), nullptr);
     EXPECT_EQ(GenerationSettings().Parent(), nullptr);
     EXPECT_EQ(NamingSettings().FillDigits().Value(), 3) << "the group itself lives on";
