@@ -5,10 +5,12 @@
 #include "app/cursors.h"
 #include "app/desktophooks.h"
 #include "app/global.h"
+#include "app/mainform.h"
 #include "app/programicon.h"
 #include "app/sessionfile.h"
 #include "platform/messagebox.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -34,12 +36,30 @@ void TStartup::WriteHelp()
              "\n"
              "  FILE              a document to read (any argument with a dot)\n"
              "  -exit             process the documents and end without a window\n"
+             "  -readonly         show the document without letting it be changed\n"
              "  NAME.settings     read the settings from this file and write them back to it\n"
              "  NAME.recentfiles  the same for the list of recent files\n"
              "  NAME.session      the same for window places\n"
              "  --help            show this help and end\n"
              "  --version         show the version and end\n";
     m_out.flush();
+}
+
+bool TStartup::CanShowWindows()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    // The offscreen platform draws into memory only: fine for tests that drive
+    // the window themselves, never for a user.
+    return QGuiApplication::platformName() != u"offscreen";
+}
+
+int TStartup::RunWindow(TGlobal& global)
+{
+    TMainForm form(global);
+    form.show();
+    // Closing the window writes the layout, the session and the recent files.
+    return QApplication::exec();
 }
 
 int TStartup::Run()
@@ -65,11 +85,15 @@ int TStartup::Run()
             RegisterProgramCursors();
             QGuiApplication::setWindowIcon(ProgramIcon());
         }
-        if (QGuiApplication::platformName() != u"offscreen")
-            InstallDesktopHooks();
-        m_err << "tessel: this version has no document window yet; processing the files as "
-                 "with -exit"
-              << Qt::endl;
+        if (!CanShowWindows()) {
+            // A window nobody sees would wait for ever for a user to close it.
+            m_err << "tessel: there is no display to show the window on; -exit processes the "
+                     "documents without one"
+                  << Qt::endl;
+            return kNoDisplayExitCode;
+        }
+        InstallDesktopHooks();
+        return RunWindow(global);
     }
     const TBatchStatus status = TBatchRunner(m_commandLine, m_out, m_err).Run();
 

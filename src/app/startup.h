@@ -4,6 +4,7 @@
 
 class QTextStream;
 class TCommandLine;
+class TGlobal;
 
 // Qt aborts when it finds no display; without one (and without a platform chosen
 // by the user) the offscreen platform lets the program still run its batch work.
@@ -18,11 +19,17 @@ class TStartup
 public:
     TStartup(TCommandLine& commandLine, QTextStream& out, QTextStream& err);
 
+    // The exit code of a start without -exit when no window can be shown.
+    static constexpr int kNoDisplayExitCode = 4;
+
     // The exit code of the process.
     int Run();
 
 private:
     void WriteHelp();
+    static bool CanShowWindows();
+    // Shows the main window and runs the event loop until it closes.
+    int RunWindow(TGlobal& global);
 
     TCommandLine& m_commandLine;
     QTextStream& m_out;

@@ -88,12 +88,12 @@ TEST_F(TesselProgramTest, AnswersTheCommandLine)
          "samples/welcome.tsl: read 137 knots, 101 attributes\n",
          "File not found: ",
          true},
-        {"no window yet",
+        {"no display for the window",
          {"samples/welcome.tsl"},
-         0,
-         "samples/welcome.tsl: read 137 knots, 101 attributes\n",
-         "no document window",
-         true},
+         4,
+         "",
+         "no display to show the window on",
+         false},
     };
     for (const ProgramCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,12 +133,10 @@ TEST_F(TesselProgramTest, ASessionFileThatCannotBeWrittenIsReported)
     const QString blocked = m_home.filePath("blocked.session");
     QDir(m_home.path()).mkdir("blocked.session");
     const QString error = "Cannot create file \"" + blocked + "\". Is a directory";
-    // A batch run writes the error to standard error; otherwise it is a message
-    // box, which without a window system also ends up there.
+    // A batch run writes the error to standard error (the window shows it in a
+    // message box).
     EXPECT_EQ(Start({"-exit", blocked}), 0) << "the batch work itself succeeded";
     EXPECT_EQ(m_err, error + "\n");
-    EXPECT_EQ(Start({blocked}), 0);
-    EXPECT_TRUE(m_err.contains(error)) << m_err.toStdString();
     EXPECT_TRUE(QFileInfo(blocked).isDir());
     EXPECT_TRUE(QFile::exists(UserFile("recentfiles")));
 }
