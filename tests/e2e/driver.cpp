@@ -251,6 +251,9 @@ extern "C" Q_DECL_EXPORT void TesselTestDriverStart()
     }
     if (scenario->beforeEventLoop) {
         RunScenario(name);
+        // The scenario needed none of the program's windows: the program ends
+        // as soon as its event loop runs.
+        QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); });
         return;
     }
     // The program's windows are made before its event loop runs.

@@ -24,13 +24,16 @@ before=$(find "$prefix" -printf '%P %s %T@ %m\n' | sort)
 
 run() { desktop_env "$scratch/shared:/usr/share" PATH="$prefix/bin:/usr/bin:/bin" "$@"; }
 
-# As the desktop entry starts it (by name, with the files) and in batch mode.
-for switches in "" "-exit"; do
-  out=$(run tessel $switches welcome.tsl 2>"$scratch/err") ||
-    fail "tessel $switches welcome.tsl ended with $?: $(cat "$scratch/err")"
-  [[ $out == "welcome.tsl: read "*" knots, "*" attributes" ]] ||
-    fail "tessel $switches welcome.tsl printed \"$out\""
-done
+# In batch mode; as the desktop entry starts it (by name, with the files) it
+# opens its window, which needs a display and says so without one.
+out=$(run tessel -exit welcome.tsl 2>"$scratch/err") ||
+  fail "tessel -exit welcome.tsl ended with $?: $(cat "$scratch/err")"
+[[ $out == "welcome.tsl: read "*" knots, "*" attributes" ]] ||
+  fail "tessel -exit welcome.tsl printed \"$out\""
+status=0
+run tessel welcome.tsl >/dev/null 2>"$scratch/err" || status=$?
+[[ $status == 4 ]] && grep -q "no display" "$scratch/err" ||
+  fail "tessel welcome.tsl without a display ended with $status: $(cat "$scratch/err")"
 [[ -f $scratch/home/.local/share/Tessel/Tessel/tessel.session ]] ||
   fail "no session file in the user's data folder"
 
