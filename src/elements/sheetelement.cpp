@@ -47,10 +47,15 @@ void TSheetElement::ChildBoundsChanged(TVisualElement* child, const QRect& oldRe
     TPanelElement::ChildBoundsChanged(child, oldRect, oldDescent);
     // Growing at once keeps what the child now covers reachable; shrinking
     // waits for the next arrangement.
-    if (child == MessagesSign() || ClientRect().contains(child->BoundsRect()))
+    const QRect rect = child->BoundsRect();
+    if (child == MessagesSign() || !child->IsVisible() || ClientRect().contains(rect))
         return;
-    bool changed = false, widthChanged = false, heightChanged = false;
-    CoverChildren(changed, widthChanged, heightChanged);
+    // The others are covered already, so growing round this one is enough; a
+    // walk over all of them for every child that grows would make the first
+    // layout of a long document take the square of its length.
+    const int width = std::max(Width(), rect.right() + 1);
+    const int height = std::max(Height(), rect.bottom() + 1);
+    SetBounds(Left(), Top(), Descent(), height, width);
 }
 
 void TSheetElement::CoverChildren(bool& changed, bool& widthChanged, bool& heightChanged)

@@ -124,7 +124,13 @@ void TTextPortion::InsertChars(int index, QStringView chars)
 {
     if (chars.isEmpty())
         return;
-    m_text.insert(index, chars);
+    // A new run (what loading makes) takes a buffer of its size: inserting
+    // would reserve room to grow, nearly as much again, in every run of a
+    // document. Typing into the run later grows it as usual.
+    if (m_text.isEmpty())
+        m_text = chars.toString();
+    else
+        m_text.insert(index, chars);
     if (m_sums)
         m_sums->Update(m_text, index, 0, int(chars.size()));
     SetLengthAfterEdit(m_text.size(), index, 0, int(chars.size()));

@@ -785,6 +785,11 @@ void TTextorElement::ChildBoundsChanged(TVisualElement* child, const QRect& oldR
     // for their row to be laid out again.
     if (child->BoundsRect().size() == oldRect.size() && child->Descent() == oldDescent)
         return;
+    // A held layout is made anew as a whole when it is released; looking for
+    // the child's row would walk the text once for every child (the first
+    // layout of a document's body).
+    if (m_layoutHeld)
+        return;
     if (TElementPortion* portion = PortionOfElement(child))
         portion->Paragraph()->InvalidateLayout();
 }

@@ -549,3 +549,30 @@ TEST(SheetSettingsChange, RearrangesEverythingAndRepaintsOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SheetFixture, AChildThatGrowsPastTheSheetGrowsItAtOnceAndShrinkingWaits)
+{
+    TTestBox first("first");
+    TTestBox second("second");
+    first.Place(&sheet.SheetElement(), 0, 0, 50, 400);
+    second.Place(&sheet.SheetElement(), 0, 420, 50, 30);
+    sheet.Rearrange(true);
+    const int height = sheet.SheetElement().Height();
+    EXPECT_EQ(height, 450);
+
+    // Growing past the bottom: the sheet covers the child at once.
+    second.SetBounds(second.Left(), second.Top(), second.Descent(), 100, 700);
+    EXPECT_EQ(sheet.SheetElement().Height(), 520);
+    EXPECT_GE(sheet.SheetElement().Width(), 700);
+    // Shrinking leaves the sheet as it is until it is arranged again.
+    second.SetBounds(second.Left(), second.Top(), second.Descent(), 10, 50);
+    EXPECT_EQ(sheet.SheetElement().Height(), 520);
+    sheet.Rearrange(true);
+    EXPECT_EQ(sheet.SheetElement().Height(), 430);
+    first.SetVisualParent(nullptr);
+    second.SetVisualParent(nullptr);
+}
+
+} // namespace

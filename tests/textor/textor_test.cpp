@@ -69,6 +69,24 @@ TEST(Textor, InsertingIntoTheMiddleOfTextKeepsTheRestAfterIt)
     EXPECT_EQ(textor.PositionToIndex(range.finish), (TTextIndex{1, 3}));
 }
 
+TEST(Textor, ANewRunHoldsNoRoomBeyondItsText)
+{
+    // Loading makes every run this way; room to grow in each would nearly
+    // double the memory of a document's text.
+    TTestTextor textor;
+    const QString long_(300, u'x');
+    textor.InsertText(textor.TextEnd(), long_, nullptr);
+    textor.InsertText(textor.TextEnd(), u"tail", BoldAttributes());
+    for (const TPortion* portion = textor.FirstParagraph()->FirstPortion(); portion;
+         portion = portion->Next()) {
+        const QString& text = static_cast<const TTextPortion*>(portion)->Text();
+        EXPECT_EQ(text.capacity(), text.size()) << text.size();
+    }
+    // Typing into a run still grows it.
+    textor.InsertText(At(textor, 0, 1), u"y", nullptr);
+    EXPECT_EQ(textor.GetText(), u'x' + QStringLiteral("y") + long_.mid(1) + u"tail");
+}
+
 TEST(Textor, TypingExtendsThePortionWithTheSameAttributes)
 {
     TTestTextor textor;
