@@ -5,6 +5,7 @@
 #include "naming/namespaceitem.h"
 #include "processing/processingclasses.h"
 #include "processing/substitution.h"
+#include "textdoc/textdocimages.h"
 
 #include <algorithm>
 
@@ -123,6 +124,7 @@ TESSEL_CONCRETE_ELEMENT_CLASS(TElement_PagePart, TNamedElementWithContent)
 TElement_PagePart::TElement_PagePart(TScheme* scheme)
     : TNamedElementWithContent(scheme, TPagePartContent::Class())
 {
+    NameField().SetImageIndex(TextDocImageIndex(TPageElementsCharImage::PagePart));
     CreateDescription();
     CreateExpandButton(true);
 }
@@ -194,6 +196,7 @@ TElement_Page::TElement_Page(TScheme* scheme)
     for (TVisualElement* part :
          std::initializer_list<TVisualElement*>{m_ownerPage, m_caption, m_style, m_contentStyle})
         part->SetVisualParent(this);
+    NameField().SetImageIndex(TextDocImageIndex(TPageElementsCharImage::Page));
     CreateDescription();
     CreateExpandButton(true);
 }
@@ -215,6 +218,8 @@ void TElement_Page::BuildTitle(TTitleWriter& writer)
     // is not used as it stands: name, owner page, then the details.
     TNamedElement::BuildTitle(writer);
     writer.EndLine();
+    if (m_ownerPage->HasValue())
+        writer.AddCharImage(TextDocImageIndex(TPageElementsCharImage::OwnerPage));
     writer.AddElement(m_ownerPage);
     if (!IsExpanded())
         return;

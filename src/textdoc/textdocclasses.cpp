@@ -5,6 +5,7 @@
 #include "localization/localizationclasses.h"
 #include "naming/namingpalette.h"
 #include "processing/valuepalette.h"
+#include "textdoc/pagepalette.h"
 #include "textdoc/stylepalette.h"
 #include "textdoc/textdescriptor.h"
 
@@ -12,6 +13,7 @@ void RegisterTextDocument()
 {
     static const bool registered = [] {
         StylePaletteItems();
+        PagePaletteItems();
         return true;
     }();
     (void)registered;

@@ -1,6 +1,9 @@
+#include "render/classimages.h"
 #include "textdoc/pageelements.h"
+#include "textdoc/pagepalette.h"
 #include "textdoc/styleelements.h"
 #include "textdoc/textdescriptor.h"
+#include "textdoc/textdocclasses.h"
 #include "textdoc/textroot.h"
 
 #include "foundation/filebytes.h"
@@ -251,6 +254,37 @@ TEST(RichTextContainer, TagsOfRunsNameTheirFontStyles)
     EXPECT_TRUE(document.Saved().contains("<Chars Value=\"y\" Data=\"Bold\"/>"))
         << document.Saved().toStdString();
     EXPECT_TRUE(document.Saved().contains("<Chars Value=\"z\" Data=\"Other\"/>"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PagePalette, OffersPagesAndPagePartsWithTheirPictures)
+{
+    RegisterTextDocument();
+    const TPagePaletteItems& items = PagePaletteItems();
+    struct Case
+    {
+        TElementPaletteItem* item;
+        const TElementClass* inserted;
+        const char* caption;
+        int weight;
+    };
+    for (const Case& c : {Case{items.page, &TElement_Page::Class(), "Page", 20},
+                          Case{items.pagePart, &TElement_PagePart::Class(), "Page Part", 10}}) {
+        SCOPED_TRACE(c.caption);
+        ASSERT_NE(c.item, nullptr);
+        EXPECT_EQ(&c.item->InsertedClass(), c.inserted);
+        EXPECT_EQ(c.item->CaptionText(), c.caption);
+        EXPECT_FALSE(c.item->HintText().isEmpty());
+        EXPECT_EQ(c.item->Weight(), c.weight);
+        EXPECT_GE(c.item->SmallImage(), 0) << "a picture of its own";
+        EXPECT_NE(c.item->SmallImage(), ClassImageIndex(TClassSmallImage::Element));
+    }
+    EXPECT_NE(items.page->SmallImage(), items.pagePart->SmallImage());
+    EXPECT_TRUE(items.pagePart->HintText().startsWith("Part of"))
+        << items.pagePart->HintText().toStdString();
 }
 
 } // namespace
