@@ -46,6 +46,74 @@ TFillMode CellMode(int index, const TFillModes& modes)
     }
 }
 
+bool ColumnsAlike(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (!std::all_of(line, line + image.width(), [&](QRgb pixel) { return pixel == line[0]; }))
+            return false;
+    }
+    return true;
+}
+
+constexpr int kStripWidth = 64;
+
+// Only a painter that moves by whole pixels keeps the scaling's arithmetic
+// the same when the drawing moves to another picture.
+bool MovesByWholePixels(const QPainter& painter)
+{
+    const QTransform& transform = painter.transform();
+    return transform.type() <= QTransform::TxTranslate &&
+           transform.dx() == std::floor(transform.dx()) &&
+           transform.dy() == std::floor(transform.dy());
+}
+
+// Draws image stretched into target exactly as drawImage with smooth scaling
+// does, for a cell stretched down only or whose columns are alike: a long
+// element stretches its frame over many thousand rows, and scaling each pixel
+// of the few hundred shown, through a path the height of the element, costs
+// far more than scaling one column. The cell is scaled on a picture of the
+// device's height with the painter's own vertical placement, so that every
+// pixel gets the very value the direct drawing gives it; on a transparent
+// picture the blend leaves it as it is, to be blended onto the target as the
+// direct drawing would blend it.
+void DrawStretchedDown(QPainter& painter, const QRect& target, const QImage& image,
+                       bool columnsAlike)
+{
+    const int deviceLeft = int(painter.transform().dx());
+    const int deviceTop = int(painter.transform().dy());
+    const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    const QRect shown = target.translated(deviceLeft, deviceTop).intersected(device);
+    if (shown.isEmpty())
+        return;
+    const int width = columnsAlike ? 1 : target.width();
+    const int top = shown.top() - deviceTop;
+    QImage scaled(width, device.height(), QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    {
+        QPainter scaledPainter(&scaled);
+        scaledPainter.setTransform(QTransform::fromTranslate(-target.left(), deviceTop));
+        scaledPainter.setClipRect(QRect(target.left(), top, width, shown.height()));
+        scaledPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+        scaledPainter.drawImage(target, image);
+    }
+    if (!columnsAlike) {
+        painter.drawImage(QPoint(target.left(), top), scaled,
+                          QRect(0, shown.top(), width, shown.height()));
+        return;
+    }
+    // A texture one pixel wide repeats pixel by pixel; a wider one in runs.
+    QImage strip(std::min(target.width(), kStripWidth), shown.height(),
+                 QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < strip.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        std::fill(line, line + strip.width(),
+                  *reinterpret_cast<const QRgb*>(scaled.constScanLine(shown.top() + y)));
+    }
+    painter.setBrushOrigin(QPoint(target.left(), top));
+    painter.fillRect(QRect(target.left(), top, target.width(), shown.height()), QBrush(strip));
+}
+
 quint8 Blend(double strength, int colour, int pixel)
 {
     const long value = std::lround(strength * colour + (1.0 - strength) * pixel);
@@ -122,8 +190,10 @@ TNineSlicePiece::TNineSlicePiece(const QImage& piece, QMargins zone)
     // Cutting with a target of the piece's own size gives the source cells.
     const TFillModes stretchAll;
     for (const TNineSliceCell& cell :
-         SliceNinePatch(m_piece.size(), m_zone, QRect(QPoint(0, 0), m_piece.size()), stretchAll))
+         SliceNinePatch(m_piece.size(), m_zone, QRect(QPoint(0, 0), m_piece.size()), stretchAll)) {
         m_cells[cell.index] = m_piece.copy(cell.source);
+        m_columnsAlike[cell.index] = ColumnsAlike(m_cells[cell.index]);
+    }
 }
 
 void TNineSlicePiece::DrawImage(QPainter& painter, QPoint point) const
@@ -138,6 +208,8 @@ void TNineSlicePiece::DrawFrame(QPainter& painter, const QRect& target,
     const std::vector<TNineSliceCell> cells = SliceNinePatch(m_piece.size(), m_zone, target, modes);
     if (cells.empty())
         return;
+    const bool wholePixels = painter.device() && painter.device()->devicePixelRatio() == 1 &&
+                             MovesByWholePixels(painter);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const TNineSliceCell& cell : cells) {
@@ -151,6 +223,9 @@ void TNineSlicePiece::DrawFrame(QPainter& painter, const QRect& target,
             painter.fillRect(cell.target, QBrush(image));
         } else if (cell.target.size() == image.size()) {
             painter.drawImage(cell.target.topLeft(), image);
+        } else if (wholePixels &&
+                   (m_columnsAlike[cell.index] || cell.target.width() == image.width())) {
+            DrawStretchedDown(painter, cell.target, image, m_columnsAlike[cell.index]);
         } else {
             painter.drawImage(cell.target, image);
         }

@@ -75,4 +75,7 @@ private:
     QImage m_piece; // premultiplied, for fast blending
     QMargins m_zone;
     std::array<QImage, 9> m_cells;
+    // Whether every row of a cell is one colour, so that stretching the cell
+    // across only repeats the column it gives.
+    std::array<bool, 9> m_columnsAlike{};
 };

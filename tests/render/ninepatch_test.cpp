@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 
 void PrintTo(const TNineSliceCell& cell, std::ostream* os)
@@ -177,6 +178,70 @@ TEST(NinePatch, TiledMiddleRepeatsFromTheCellCorner)
     }
     EXPECT_EQ(target.pixel(5 + 2, 3 + 1), qRgb(0, 0, 255));             // corner
     EXPECT_EQ(target.pixel(5 + 2 + 9, 3 + 1 + 2), qRgb(255, 255, 255)); // just outside
+}
+
+// A long element shows a few of the thousands of rows its frame stretches
+// over: whatever way the frame takes to draw them, each pixel is the one a
+// stretch of the whole cell gives, at every width, offset, clip and part shown.
+TEST(NinePatch, StretchedFrameDrawsAsEachCellStretchedWhole)
+{
+    // The middle columns are alike, their rows differ (a gradient down, with
+    // alpha); the edges differ from column to column.
+    QImage piece(9, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < piece.height(); ++y)
+        for (int x = 0; x < piece.width(); ++x) {
+            const bool middle = x >= 3 && x < 6;
+            piece.setPixel(x, y,
+                           middle ? qRgba(40 * y, 140, 255 - 30 * y, y == 3 ? 128 : 255)
+                                  : qRgba(25 * x, 200 - 20 * y, 90, x == 0 ? 100 : 255));
+        }
+    const QMargins zone(3, 2, 3, 2);
+    const TNineSlicePiece nine(piece, zone);
+    struct Case
+    {
+        const char* name;
+        QSize size;
+        QPoint offset;
+        QRect target;
+        QRect clip; // in the painter's coordinates; empty for none
+    };
+    const Case cases[] = {
+        {"whole frame in view", {60, 80}, {0, 0}, {4, 3, 50, 70}, {}},
+        {"a window into a tall frame", {120, 60}, {7, -2000}, {2, 100, 97, 30000}, {}},
+        {"the bottom edge in view", {50, 40}, {-3, -4980}, {5, 0, 37, 5000}, {}},
+        {"clipped to a band", {80, 90}, {1, -500}, {3, 20, 70, 9000}, {0, 530, 60, 17}},
+        {"as low as the piece", {40, 20}, {2, 2}, {0, 0, 30, 7}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage drawn(c.size, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(qRgb(250, 240, 230));
+        QImage expected = drawn;
+        {
+            QPainter painter(&drawn);
+            painter.translate(c.offset);
+            if (!c.clip.isEmpty())
+                painter.setClipRect(c.clip);
+            nine.DrawFrame(painter, c.target, TFillModes());
+        }
+        {
+            // Each cell stretched whole, pixel by pixel.
+            const QImage premultiplied = piece.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            std::array<QRect, 9> sources;
+            for (const TNineSliceCell& cell :
+                 SliceNinePatch(piece.size(), zone, piece.rect(), TFillModes()))
+                sources[size_t(cell.index)] = cell.source;
+            QPainter painter(&expected);
+            painter.translate(c.offset);
+            if (!c.clip.isEmpty())
+                painter.setClipRect(c.clip);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            for (const TNineSliceCell& cell :
+                 SliceNinePatch(piece.size(), zone, c.target, TFillModes()))
+                painter.drawImage(cell.target, premultiplied.copy(sources[size_t(cell.index)]));
+        }
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 } // namespace
