@@ -310,12 +310,18 @@ void TCustomSheetCanvas::DrawText(TTextMeasurer& measurer, int x, int baseline, 
     m_paintFont = TCanvasFont::None;
     painter.setPen(ResolveColor(color));
     painter.setBackgroundMode(Qt::TransparentMode);
-    // Spaces leave no ink unless a line runs through or under them.
+    // Spaces leave no ink unless a line runs through or under them. Words
+    // without such lines are drawn from the glyphs the measurer remembers,
+    // which are the ones drawing their text shapes each time.
     const bool drawsSpaces = measurer.Font().underline() || measurer.Font().strikeOut();
     qint64 advance = 0;
     TTextMeasurer::ForEachSegment(text, [&](QStringView segment, qsizetype) {
-        if (drawsSpaces || segment[0] != u' ')
-            painter.drawText(QPointF(x + qreal(advance) / 64, baseline), segment.toString());
+        const QPointF at(x + qreal(advance) / 64, baseline);
+        if (drawsSpaces)
+            painter.drawText(at, segment.toString());
+        else if (segment[0] != u' ')
+            for (const QGlyphRun& run : measurer.Glyphs(segment))
+                painter.drawGlyphRun(at, run);
         advance += measurer.Advance(segment);
     });
 }

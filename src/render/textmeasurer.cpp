@@ -2,6 +2,9 @@
 
 #include "render/devicecontext.h"
 
+#include <QTextLayout>
+#include <QTextOption>
+
 #include <atomic>
 
 namespace {
@@ -52,6 +55,44 @@ qint64 TTextMeasurer::Advance(QStringView text)
         advance += found->second;
     });
     return advance;
+}
+
+QList<QGlyphRun> TTextMeasurer::ShapeGlyphs(QStringView segment) const
+{
+    // Laid out as a painter draws a text at a point: left to right, on one
+    // line, in the font at the logical resolution.
+    QTextLayout layout(segment.toString(), m_font, TDeviceContextManager::Instance().Device());
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return {};
+    QList<QGlyphRun> runs = line.glyphRuns();
+    // From the top of the line to the baseline.
+    const QPointF baseline(line.x(), line.y() + line.ascent());
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position -= baseline;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+const QList<QGlyphRun>& TTextMeasurer::Glyphs(QStringView segment)
+{
+    const std::u16string_view key = View(segment);
+    auto found = m_glyphs.find(key);
+    if (found == m_glyphs.end()) {
+        if (m_glyphs.size() >= kMaxRemembered)
+            m_glyphs.clear();
+        found = m_glyphs.emplace(std::u16string(key), ShapeGlyphs(segment)).first;
+    }
+    return found->second;
 }
 
 int TTextMeasurer::Width(QStringView text)

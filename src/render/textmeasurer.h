@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QStringView>
 
 #include <cstdint>
@@ -29,6 +31,11 @@ public:
     qint64 Advance(QStringView text);
     // The advance rounded up to whole pixels, as every width of the layout is.
     int Width(QStringView text);
+    // The glyphs of one segment, placed as drawing the segment's text at a
+    // point on the baseline places them: positions from that point. Shaped
+    // once and remembered like the advances, so painting a text again costs
+    // no shaping.
+    const QList<QGlyphRun>& Glyphs(QStringView segment);
     // The same numbers without remembering anything, for threads other than
     // the measurer's.
     static qint64 UncachedAdvance(const QFont& font, QStringView text);
@@ -60,11 +67,13 @@ private:
     };
 
     static qint32 Shape(const QFontMetricsF& metrics, QStringView segment);
+    QList<QGlyphRun> ShapeGlyphs(QStringView segment) const;
 
     QFont m_font;
     QFontMetricsF m_metrics;
     qint32 m_spaceAdvance = -1;
     std::unordered_map<std::u16string, qint32, THash, TEqual> m_advances;
+    std::unordered_map<std::u16string, QList<QGlyphRun>, THash, TEqual> m_glyphs;
 };
 
 inline qsizetype TTextMeasurer::SegmentEnd(QStringView text, qsizetype start)

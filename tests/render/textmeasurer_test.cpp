@@ -3,6 +3,8 @@
 #include "render/devicecontext.h"
 #include "render/guiapplication.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -76,6 +78,61 @@ TEST_F(TextMeasurerTest, RemembersEachWordAndSumsThem)
     EXPECT_EQ(measurer.Advance(QStringView(line).first(8)), measurer.Advance(u"To Vienn"));
     EXPECT_EQ(TTextMeasurer::ShapingCount(), shaped + 1); // only "Vienn" was new
     EXPECT_EQ(measurer.Width(u""), 0);
+}
+
+// Painting draws each word from the glyphs the measurer remembers: they give
+// exactly the pixels drawing the word's text gives, wherever the word starts
+// (between pixels too), in any face and style, with fallback fonts, and
+// remembering them shapes nothing the second time.
+TEST_F(TextMeasurerTest, RememberedGlyphsDrawAsTheTextDraws)
+{
+    TDeviceContextManager& manager = TDeviceContextManager::Instance();
+    const QFont fonts[] = {
+        Serif(),
+        manager.CreateFont(QStringLiteral("Liberation Sans"), 13, TFontPitch::Default,
+                           fsBold | fsItalic),
+        manager.CreateFont(QString(), 9),
+    };
+    const QString words[] = {QStringLiteral("AVAT"), QStringLiteral("Grüße,"),
+                             QStringLiteral("мир"),  QStringLiteral("été"),
+                             QStringLiteral("fiשל"), QStringLiteral("中文")};
+    const qreal starts[] = {0, 3.25, 17.515625};
+    for (const QFont& font : fonts) {
+        TTextMeasurer measurer(font);
+        for (const QString& word : words) {
+            for (const qreal start : starts) {
+                SCOPED_TRACE(QStringLiteral("%1 / %2 at %3")
+                                 .arg(font.family(), word)
+                                 .arg(start)
+                                 .toStdString());
+                auto paint = [&](auto draw) {
+                    QImage picture(120, 40, QImage::Format_ARGB32_Premultiplied);
+                    TDeviceContextManager::SetLogicalResolution(picture);
+                    picture.fill(Qt::white);
+                    QPainter painter(&picture);
+                    painter.translate(5, -3);
+                    painter.setFont(font);
+                    painter.setPen(QColor(30, 60, 90));
+                    draw(painter, QPointF(start, 30));
+                    return picture;
+                };
+                const QImage expected =
+                    paint([&](QPainter& painter, QPointF at) { painter.drawText(at, word); });
+                const QImage drawn = paint([&](QPainter& painter, QPointF at) {
+                    for (const QGlyphRun& run : measurer.Glyphs(word))
+                        painter.drawGlyphRun(at, run);
+                });
+                EXPECT_NE(expected, paint([](QPainter&, QPointF) {})) << "nothing drawn";
+                EXPECT_EQ(drawn, expected);
+            }
+        }
+    }
+    const qint64 shaped = TTextMeasurer::ShapingCount();
+    TTextMeasurer measurer(Serif());
+    const QList<QGlyphRun> first = measurer.Glyphs(u"Vienna");
+    EXPECT_EQ(measurer.Glyphs(u"Vienna"), first);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(TTextMeasurer::ShapingCount(), shaped);
 }
 
 } // namespace
