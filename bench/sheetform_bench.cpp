@@ -2,7 +2,8 @@
 // event reaches the window, the window hands it to the sheet, the text element
 // edits its text and lays the paragraph out, and the window paints what the
 // sheet asked to repaint (on the offscreen screen). The document is one long
-// text of 10,000 paragraphs; the caret stands in its middle, in view.
+// text of 10,000 paragraphs; the caret stands in its middle, near the top of
+// the window, and the keys type about six rows more, all in view.
 // The figures are per keystroke, the median and the 99th percentile.
 #include "benchtext.h"
 
@@ -78,7 +79,12 @@ void BM_KeystrokeInTheSheetWindow(benchmark::State& state)
         for (int i = 0; i < kParagraphs / 2; ++i)
             paragraph = paragraph->Next();
         text.Editor()->SetCaret(paragraph->PositionAtOffset(paragraph->Length() / 2));
-        // The caret's place comes into view before the keystrokes are timed.
+        // The caret's place comes into view before the keystrokes are timed,
+        // near the top of the window: the rows the typing adds stay in view.
+        QApplication::processEvents();
+        const QRect caret = sheet.CaretRect();
+        form.BringIntoView(QRect(caret.left(), caret.top() - 2 * caret.height(), caret.width(),
+                                 form.viewport()->height()));
         QApplication::processEvents();
         counter.pixels = 0;
         counter.paints = 0;
