@@ -368,8 +368,10 @@ bool TVisualElement::SetBounds(int left, int top, int descent, int height, int w
     const QRect oldRect = BoundsRect();
     const int oldDescent = m_descent;
     const bool heightOnly = left == m_left && top == m_top && width == m_width;
+    const bool widthOnly =
+        left == m_left && top == m_top && height == m_height && descent == m_descent;
     QRect oldPaintRect;
-    if (heightOnly)
+    if (heightOnly || widthOnly)
         GetPaintRect(oldPaintRect);
     else
         Invalidate();
@@ -380,6 +382,8 @@ bool TVisualElement::SetBounds(int left, int top, int descent, int height, int w
     m_width = width;
     if (heightOnly)
         InvalidateHeightChange(oldPaintRect, oldRect.height());
+    else if (widthOnly)
+        InvalidateWidthChange(oldPaintRect, oldRect.width());
     else
         Invalidate();
     if (oldRect.topLeft() != QPoint(left, top))
@@ -413,6 +417,30 @@ void TVisualElement::InvalidateHeightChange(const QRect& oldPaintRect, int oldHe
     QRect rect = oldPaintRect.united(paintRect);
     if (band >= 0)
         rect.setTop(std::min(oldPaintRect.bottom(), paintRect.bottom()) + 1 - band);
+    if (rect.isEmpty())
+        return;
+    rect.translate(m_left, m_top);
+    if (m_visualParent)
+        m_visualParent->InvalidateRect(rect);
+    else
+        m_sheet->RequestRepaint(rect);
+}
+
+int TVisualElement::WidthChangeBand(int) const
+{
+    return -1;
+}
+
+void TVisualElement::InvalidateWidthChange(const QRect& oldPaintRect, int oldWidth)
+{
+    if (IsDestroying() || !m_sheet || !IsVisible())
+        return;
+    QRect paintRect;
+    GetPaintRect(paintRect);
+    const int band = WidthChangeBand(oldWidth);
+    QRect rect = oldPaintRect.united(paintRect);
+    if (band >= 0)
+        rect.setLeft(std::min(oldPaintRect.right(), paintRect.right()) + 1 - band);
     if (rect.isEmpty())
         return;
     rect.translate(m_left, m_top);

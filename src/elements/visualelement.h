@@ -153,6 +153,8 @@ public:
     // After only the height changed: what HeightChangeBand names, in the old
     // and the new paint rectangle.
     void InvalidateHeightChange(const QRect& oldPaintRect, int oldHeight);
+    // After only the width changed: what WidthChangeBand names.
+    void InvalidateWidthChange(const QRect& oldPaintRect, int oldWidth);
     // rect in the element's coordinates, clipped to its paint rectangle.
     void InvalidateRect(const QRect& rect);
     QPoint LocalToParent(QPoint point) const { return point + QPoint(m_left, m_top); }
@@ -207,6 +209,9 @@ public:
     // changes, or -1 for all of it (the answer of an element that does not
     // know). Children and content that move invalidate themselves.
     virtual int HeightChangeBand(int oldHeight) const;
+    // The same when only the width changes: how many pixels left of the nearer
+    // of the two right edges, or -1.
+    virtual int WidthChangeBand(int oldWidth) const;
     virtual TVisualElement* NextVisualChild(TVisualElement* current, bool forward) const;
     virtual TVisualElement* FocusParent() const;
     virtual void InsertVisualChild(TVisualElement* child, TVisualElement* before);

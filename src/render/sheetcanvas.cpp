@@ -560,6 +560,29 @@ int TCustomSheetCanvas::FrameHeightChangeBand(TSheetThemeElement element, int ol
     return zone.bottom();
 }
 
+int TCustomSheetCanvas::FrameWidthChangeBand(TSheetThemeElement element, int oldWidth,
+                                             int newWidth) const
+{
+    const TSheetThemeElementData& data = Theme().Element(element);
+    const QMargins zone = data.Zone();
+    if (std::min(oldWidth, newWidth) < zone.left() + zone.right())
+        return -1;
+    // Only the right column of cells moves with the edge when the cells
+    // between the side columns look the same at any width: tiles repeat from
+    // their cell's left, and a stretch of alike columns is that column again.
+    const QSize piece = data.PieceSize();
+    if (zone.top() + zone.bottom() > piece.height())
+        return -1;
+    const int middleRight = piece.width() - zone.right();
+    const TFillModes& modes = data.FillModes();
+    const auto keepsLeft = [&](TFillMode mode) {
+        return mode != TFillMode::Stretch || data.ColumnsRepeatAcross(zone.left(), middleRight);
+    };
+    if (!keepsLeft(modes.top) || !keepsLeft(modes.client) || !keepsLeft(modes.bottom))
+        return -1;
+    return zone.right();
+}
+
 QSize TCustomSheetCanvas::PieceSize(TSheetThemeElement element) const
 {
     return Theme().Element(element).PieceSize();

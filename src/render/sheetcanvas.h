@@ -154,6 +154,11 @@ public:
     // to newHeight, or -1 when it may differ everywhere (its left, middle or
     // right column stretches, or the height is too small for both zones).
     int FrameHeightChangeBand(TSheetThemeElement element, int oldHeight, int newHeight) const;
+    // The same across: how far left of the nearer of two right edges a frame
+    // looks different when only the width changes, or -1 when it may differ
+    // everywhere (its top, middle or bottom row stretches columns that are
+    // not alike, or the width is too small for both zones).
+    int FrameWidthChangeBand(TSheetThemeElement element, int oldWidth, int newWidth) const;
 
     // Forgets fonts, line heights and caption widths; they are measured again on
     // next use. Called on every change of the settings.

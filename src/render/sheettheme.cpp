@@ -197,6 +197,27 @@ bool TSheetThemeElementData::RowsRepeatDown(int left, int right) const
     return true;
 }
 
+bool TSheetThemeElementData::ColumnsRepeatAcross(int left, int right) const
+{
+    if (!m_picture || m_cut.isEmpty() || left >= right)
+        return true;
+    if (m_picture->format() != QImage::Format_ARGB32 &&
+        m_picture->format() != QImage::Format_ARGB32_Premultiplied &&
+        m_picture->format() != QImage::Format_RGB32)
+        return false;
+    const QRect cut = m_cut.intersected(m_picture->rect());
+    const int from = cut.left() + left;
+    const int count = std::min(right, cut.width()) - left;
+    if (count <= 0)
+        return true;
+    for (int y = cut.top(); y <= cut.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(m_picture->constScanLine(y)) + from;
+        if (!std::all_of(row, row + count, [&](QRgb pixel) { return pixel == row[0]; }))
+            return false;
+    }
+    return true;
+}
+
 int TSheetThemeElementData::TintCacheSize() const
 {
     return int(std::count_if(m_cache.begin(), m_cache.end(),

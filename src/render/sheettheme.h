@@ -136,6 +136,10 @@ public:
     // row between columns left and right (piece coordinates): then stretching
     // it down looks the same at any height.
     bool RowsRepeatDown(int left, int right) const;
+    // Whether every row of the piece holds one colour between columns left
+    // and right (piece coordinates): then stretching those columns across
+    // looks the same at any width.
+    bool ColumnsRepeatAcross(int left, int right) const;
 
     // How many tinted copies the cache holds (the untinted piece not counted).
     int TintCacheSize() const;

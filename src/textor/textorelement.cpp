@@ -705,9 +705,11 @@ void TTextorElement::TextorLaidOut(bool changed)
     UpdateBounds();
     RecomputeLineHeight();
     // Only the rows the pass made or moved look different; a change of the
-    // element's place or width has repainted all of it already.
+    // element's place, or of both its width and height, has repainted all of
+    // it already.
     const TTextor::TChangedBand changes = m_textor->LastPassChanges();
-    if (BoundsRect().topLeft() == oldBounds.topLeft() && BoundsRect().width() == oldBounds.width())
+    if (BoundsRect().topLeft() == oldBounds.topLeft() &&
+        (BoundsRect().width() == oldBounds.width() || BoundsRect().height() == oldBounds.height()))
         InvalidateTextBand(changes.top, changes.bottom);
     if (IsFocused() && Sheet())
         Sheet()->UpdateCaret();
@@ -809,6 +811,20 @@ int TTextorElement::HeightChangeBand(int oldHeight) const
         return 0;
     const TSheetCanvas* canvas = Sheet() ? Sheet()->Canvas() : nullptr;
     return canvas ? canvas->FrameHeightChangeBand(frame, oldHeight, Height()) : -1;
+}
+
+int TTextorElement::WidthChangeBand(int oldWidth) const
+{
+    // The rows stand where the layout width puts them, whatever the element's
+    // own width; the marks of a selected or highlighted element are drawn
+    // over all of it.
+    if (IsSelected() || IsHighlighted())
+        return -1;
+    TSheetThemeElement frame;
+    if (!FrameThemeElement(frame))
+        return 0;
+    const TSheetCanvas* canvas = Sheet() ? Sheet()->Canvas() : nullptr;
+    return canvas ? canvas->FrameWidthChangeBand(frame, oldWidth, Width()) : -1;
 }
 
 void TTextorElement::PaintFrame(TSheetCanvas& canvas)

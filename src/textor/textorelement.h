@@ -171,6 +171,7 @@ public:
     virtual bool ForwardsNotification(int code) const;
     virtual void PaintFrame(TSheetCanvas& canvas);
     int HeightChangeBand(int oldHeight) const override;
+    int WidthChangeBand(int oldWidth) const override;
     virtual void ValueChanged();
     virtual void ValueChangedHook();
 

@@ -215,6 +215,76 @@ TEST(SheetForm, AKeystrokeInALongTextRepaintsTheRowsItChanged)
     ExpectNothingStale();
 }
 
+// What the window shows equals what painting all of it anew gives.
+void ExpectShownAsPaintedAnew(const TShownSheet& shown)
+{
+    const QRect viewport(shown.Viewport()->mapTo(shown.form.get(), QPoint()),
+                         shown.Viewport()->size());
+    const QImage onScreen = shown.form->screen()
+                                ->grabWindow(shown.form->winId())
+                                .toImage()
+                                .copy(viewport)
+                                .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = shown.Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(onScreen, fresh);
+}
+
+// A framed text of short paragraphs, as wide as its longest row, focused.
+std::unique_ptr<TScheme> FramedText(int paragraphs, const QString& longest, int longestAt)
+{
+    QString value;
+    for (int i = 0; i < paragraphs; ++i) {
+        if (i > 0)
+            value += QStringLiteral("\r\n");
+        value += i == longestAt ? longest : QStringLiteral("Paragraph %1 is short.").arg(i);
+    }
+    auto scheme = std::make_unique<TScheme>(&TTextorElement::Class(), QStringLiteral("Text"));
+    auto& text = *static_cast<TTextorElement*>(scheme->Root());
+    text.SetCharOptions(tcoAnyText);
+    text.SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth720);
+    text.SetValue(value);
+    return scheme;
+}
+
+// Typing at the end of the longest row widens the text: its frame's right
+// edge moves, and only the edge and the edited row are painted again.
+TEST(SheetForm, AKeystrokeThatWidensATextRepaintsItsRightEdgeAndTheRow)
+{
+    TShownSheet shown(FramedText(120, QStringLiteral("The longest paragraph of them all"), 3),
+                      QSize(900, 400));
+    auto& text = static_cast<TTextorElement&>(shown.Root());
+    text.SetFocus(QString(), QPoint());
+    TParagraph* paragraph = text.Textor().FirstParagraph()->Next()->Next()->Next();
+    text.Editor()->SetCaret(paragraph->EndPosition());
+    QApplication::processEvents();
+    ExpectShownAsPaintedAnew(shown);
+
+    TPaintSpy spy;
+    shown.Viewport()->installEventFilter(&spy);
+    for (int typed = 0; typed < 12; ++typed) {
+        SCOPED_TRACE(typed);
+        spy.painted = QRegion();
+        const int oldWidth = text.Width();
+        shown.Type(QStringLiteral("w"));
+        ASSERT_GT(text.Width(), oldWidth);
+        const QRect rowRect =
+            text.Textor().RowRect(*paragraph->FirstRow()).translated(text.ContentOrigin());
+        const QRect row(shown.ViewportPoint(text, rowRect.topLeft()), rowRect.size());
+        // Off the edited row, a column no wider than the frame's edge and the growth.
+        const QRegion offRow =
+            spy.painted - QRect(0, row.top() - 2, shown.Viewport()->width(), row.height() + 4);
+        const int rightEdge = shown.ViewportPoint(text, QPoint(text.Width(), 0)).x();
+        EXPECT_GE(offRow.boundingRect().left(), rightEdge - 40);
+        EXPECT_GT(offRow.boundingRect().height(), shown.Viewport()->height() / 2);
+        ExpectShownAsPaintedAnew(shown);
+    }
+    // Narrower again: the frame's edge comes back and leaves nothing behind.
+    for (int deleted = 0; deleted < 12; ++deleted)
+        shown.Key(Qt::Key_Backspace);
+    shown.Viewport()->removeEventFilter(&spy);
+    ExpectShownAsPaintedAnew(shown);
+}
+
 TEST(SheetForm, TheScrollBarsAndTheSheetFollowEachOther)
 {
     TShownSheet shown(AppFixturePath("kinds.tsl"), QSize(400, 120));
