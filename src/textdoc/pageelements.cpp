@@ -1,7 +1,9 @@
 #include "textdoc/pageelements.h"
 
+#include "elements/schemefiler.h"
 #include "foundation/localization.h"
 #include "library/titlewriter.h"
+#include "naming/namespace.h"
 #include "naming/namespaceitem.h"
 #include "processing/processingclasses.h"
 #include "processing/substitution.h"
@@ -117,6 +119,15 @@ TPagePartContent::TPagePartContent(TScheme* scheme) : TRichTextContainer(scheme)
     SetBehaviour(Behaviour() | kPagePartContentBehaviour);
 }
 
+void TPagePartContent::CollectInsertableClasses(TElementClasses& classes)
+{
+    TRichTextContainer::CollectInsertableClasses(classes);
+    if (const TElementClass* anchor = TPageAnchorsToRootConnection::AnchorClass())
+        std::erase_if(classes, [anchor](const TElementClass* elementClass) {
+            return elementClass->InheritsFrom(*anchor);
+        });
+}
+
 // --- TElement_PagePart ----------------------------------------------------------------------
 
 TESSEL_CONCRETE_ELEMENT_CLASS(TElement_PagePart, TNamedElementWithContent)
@@ -182,6 +193,40 @@ void TPageStyleField::GetHint(QString& text) const
     text = LoadString(m_role == TRole::Page ? kPageStyleHint : kContentStyleHint);
 }
 
+// --- TPageAnchorsToRootConnection -----------------------------------------------------------
+
+TESSEL_CONCRETE_ELEMENT_CLASS(TPageAnchorsToRootConnection, TNamedNamespaceConnection)
+
+namespace {
+
+const TElementClass*& MutableAnchorClass()
+{
+    static const TElementClass* anchorClass = nullptr;
+    return anchorClass;
+}
+
+} // namespace
+
+void TPageAnchorsToRootConnection::SetAnchorClass(const TElementClass* anchorClass)
+{
+    MutableAnchorClass() = anchorClass;
+}
+
+const TElementClass* TPageAnchorsToRootConnection::AnchorClass()
+{
+    return MutableAnchorClass();
+}
+
+bool TPageAnchorsToRootConnection::Accepts(TNamespaceItem* item) const
+{
+    if (!TNamedNamespaceConnection::Accepts(item))
+        return false;
+    const TElementClass* anchorClass = AnchorClass();
+    TNamespaceItem* origin = item->Origin();
+    const TElement* target = origin ? origin->Target() : nullptr;
+    return anchorClass && target && target->ElementClass().InheritsFrom(*anchorClass);
+}
+
 // --- TElement_Page --------------------------------------------------------------------------
 
 TESSEL_CONCRETE_ELEMENT_CLASS(TElement_Page, TNamedElementWithContent)
@@ -190,8 +235,11 @@ TElement_Page::TElement_Page(TScheme* scheme)
     : TNamedElementWithContent(scheme, TPageContent::Class(), TPageNameField::Class()),
       m_ownerPage(CreatePart<TPageOwnerField>(this)),
       m_caption(CreatePart<TPageCaptionField>(this)), m_style(CreatePart<TPageStyleField>(this)),
-      m_contentStyle(CreatePart<TPageStyleField>(this))
+      m_contentStyle(CreatePart<TPageStyleField>(this)), m_anchors(CreatePart<TNamespace>(this)),
+      m_anchorsConnection(CreatePart<TPageAnchorsToRootConnection>(this))
 {
+    m_anchorsConnection->SetSource(m_anchors);
+    m_anchorsConnection->SetPrivate(Visibility() == TNameVisibility::Private);
     m_contentStyle->SetRole(TPageStyleField::TRole::Content);
     for (TVisualElement* part :
          std::initializer_list<TVisualElement*>{m_ownerPage, m_caption, m_style, m_contentStyle})
@@ -250,6 +298,10 @@ void TElement_Page::PartKnotName(TElement* part, const TSchemeFiler& filer, QStr
         name = QStringLiteral("Style");
     else if (part && part == m_contentStyle)
         name = QStringLiteral("ContentStyle");
+    else if (part && part == m_anchors)
+        name = QStringLiteral("AnchorsNamespace");
+    else if (part && part == m_anchorsConnection)
+        name = QStringLiteral("Connection");
     else
         TNamedElementWithContent::PartKnotName(part, filer, name);
 }
@@ -259,4 +311,65 @@ bool TElement_Page::AllowsChildVisible(const TVisualElement* child) const
     if (child && (child == m_caption || child == m_style || child == m_contentStyle))
         return IsExpanded();
     return TNamedElementWithContent::AllowsChildVisible(child);
+}
+
+void TElement_Page::ConnectAnchors()
+{
+    // Out of the document (also on the way to being freed) the page's anchors
+    // are visible nowhere else.
+    TNamespace* target = IsDestroying() ? nullptr : FindNamespaceFor(this);
+    m_anchorsConnection->SetTarget(target);
+    m_anchorsConnection->SetName(Name());
+    m_anchorsConnection->SetNameItem(target ? NameField().Item() : nullptr);
+}
+
+void TElement_Page::LoadFrom(TSchemeLoader& loader, TKnot& knot)
+{
+    TNamedElementWithContent::LoadFrom(loader, knot);
+    loader.RegisterAfterLoad(
+        &knot,
+        [](TElement* element, TSchemeLoader&, TKnot*) {
+            static_cast<TElement_Page*>(element)->ConnectAnchors();
+        },
+        this);
+}
+
+void TElement_Page::Placed()
+{
+    TNamedElementWithContent::Placed();
+    if (Scheme() && Scheme()->IsLoading() && !IsDestroying())
+        return;
+    ConnectAnchors();
+}
+
+void TElement_Page::NameChanged()
+{
+    TNamedElementWithContent::NameChanged();
+    m_anchorsConnection->SetName(Name());
+}
+
+void TElement_Page::NameAdded()
+{
+    TNamedElementWithContent::NameAdded();
+    ConnectAnchors();
+}
+
+void TElement_Page::NameRemoved()
+{
+    TNamedElementWithContent::NameRemoved();
+    m_anchorsConnection->SetNameItem(nullptr);
+}
+
+void TElement_Page::VisibilityChanged()
+{
+    TNamedElementWithContent::VisibilityChanged();
+    m_anchorsConnection->SetPrivate(Visibility() == TNameVisibility::Private);
+}
+
+TElement_Page* PageOf(const TElement* element)
+{
+    for (const TElement* at = element; at; at = at->ParentElement())
+        if (auto* page = dynamic_cast<const TElement_Page*>(at))
+            return const_cast<TElement_Page*>(page);
+    return nullptr;
 }

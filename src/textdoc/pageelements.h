@@ -2,6 +2,7 @@
 
 #include "library/titledtextcontainer.h"
 #include "naming/namedelement.h"
+#include "naming/namespaceconnection.h"
 #include "naming/referenceelement.h"
 #include "textdoc/stylefields.h"
 
@@ -38,6 +39,10 @@ class TPagePartContent final : public TRichTextContainer
     TESSEL_ELEMENT_CLASS
 public:
     explicit TPagePartContent(TScheme* scheme);
+
+    // Those of rich content but anchors: a part may stand on many pages, and
+    // an anchor belongs to one.
+    void CollectInsertableClasses(TElementClasses& classes) override;
 };
 
 // A named, reusable piece of rich content that pages insert through a
@@ -107,6 +112,24 @@ private:
     TRole m_role = TRole::Page;
 };
 
+// Makes the anchors of a page visible where the page stands, qualified by the
+// page's name ("Page.Anchor"): its source is the page's anchors namespace, its
+// target the namespace that holds the page's name, and it connects only while
+// the page has its name. Only anchors pass.
+class TPageAnchorsToRootConnection final : public TNamedNamespaceConnection
+{
+    TESSEL_ELEMENT_CLASS
+public:
+    explicit TPageAnchorsToRootConnection(TScheme* scheme) : TNamedNamespaceConnection(scheme) {}
+
+    bool Accepts(TNamespaceItem* item) const override;
+
+    // The class of anchors (and those derived from it); until one is named,
+    // nothing passes. Called at start, before any document is read.
+    static void SetAnchorClass(const TElementClass* anchorClass);
+    static const TElementClass* AnchorClass();
+};
+
 // One output page: a named element with rich content, a heading, a general
 // style and a style of its content, and an owner page that places it in the
 // hierarchy of pages (top-level without one). Private unless the user makes it
@@ -124,6 +147,9 @@ public:
     // The style of the content ("ContentStyle"): fonts and paragraphs, and of
     // every element on the page that names no style of its own.
     TPageStyleField& ContentStyle() const { return *m_contentStyle; }
+    // Where the anchors inside the page register their names.
+    TNamespace& AnchorsNamespace() const { return *m_anchors; }
+    TPageAnchorsToRootConnection& AnchorsConnection() const { return *m_anchorsConnection; }
     // The page named by the owner page field, or nullptr for a top-level page.
     TElement_Page* ParentPage() const;
 
@@ -133,10 +159,25 @@ public:
     void BuildTitle(TTitleWriter& writer) override;
     void PartKnotName(TElement* part, const TSchemeFiler& filer, QString& name) override;
     bool AllowsChildVisible(const TVisualElement* child) const override;
+    void LoadFrom(TSchemeLoader& loader, TKnot& knot) override;
+    void Placed() override;
+    void NameChanged() override;
+    void NameAdded() override;
+    void NameRemoved() override;
+    void VisibilityChanged() override;
 
 private:
+    // Points the anchors connection at the namespace where the page stands,
+    // under the page's name.
+    void ConnectAnchors();
+
     TPageOwnerField* m_ownerPage;
     TPageCaptionField* m_caption;
     TPageStyleField* m_style;
     TPageStyleField* m_contentStyle;
+    TNamespace* m_anchors;
+    TPageAnchorsToRootConnection* m_anchorsConnection;
 };
+
+// The page an element stands in (itself when it is one); nullptr outside pages.
+TElement_Page* PageOf(const TElement* element);

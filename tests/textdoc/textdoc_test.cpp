@@ -288,3 +288,91 @@ TEST(PagePalette, OffersPagesAndPagePartsWithTheirPictures)
 }
 
 } // namespace
+
+namespace {
+
+// An anchor for the tests: a named element whose name goes into the anchors
+// namespace of the page it stands in.
+class TTestAnchorNameField final : public TTitledNameField
+{
+public:
+    static const TElementClass& Class()
+    {
+        static const TElementClass elementClass(QStringLiteral("TTestAnchorNameField"),
+                                                &TTitledNameField::Class(),
+                                                &CreateElementOf<TTestAnchorNameField>);
+        return elementClass;
+    }
+    const TElementClass& ElementClass() const override { return Class(); }
+    explicit TTestAnchorNameField(TScheme* scheme) : TTitledNameField(scheme) {}
+
+    TNamespace* FindNamespace() const override
+    {
+        TElement_Page* page = PageOf(this);
+        return page ? &page->AnchorsNamespace() : nullptr;
+    }
+};
+
+class TTestAnchor final : public TNamedElement
+{
+public:
+    static const TElementClass& Class()
+    {
+        static const TElementClass elementClass(QStringLiteral("TElement_TestAnchor"),
+                                                &TNamedElement::Class(),
+                                                &CreateElementOf<TTestAnchor>);
+        return elementClass;
+    }
+    const TElementClass& ElementClass() const override { return Class(); }
+    explicit TTestAnchor(TScheme* scheme) : TNamedElement(scheme, TTestAnchorNameField::Class()) {}
+};
+
+TEST(Page, ShowsItsAnchorsUnderItsNameAndPagePartsHoldNone)
+{
+    AddRichTextClasses({&TTestAnchor::Class()});
+    TPageAnchorsToRootConnection::SetAnchorClass(&TTestAnchor::Class());
+    const QString markup = QStringLiteral(
+        "<Text><Page><Name Value=\"Intro\"/><Content><Chars Value=\"a\"/>"
+        "<TestAnchor><Name Value=\"Top\"/></TestAnchor></Content></Page><Br/>"
+        "<Page><Name Value=\"Other\"/></Page><Br/>"
+        "<PagePart><Name Value=\"Part\"/><Content>"
+        "<TestAnchor><Name Value=\"Lost\"/></TestAnchor></Content></PagePart></Text>");
+    TTextDocument document(markup);
+    TNamespace& names = *document.Root().GeneralNamespace();
+    TElement_Page& intro = *AllOf<TElement_Page>(document.Root()).at(0);
+    TTestAnchor& anchor = *AllOf<TTestAnchor>(document.Root()).at(0);
+    EXPECT_EQ(anchor.NameField().Namespace(), &intro.AnchorsNamespace());
+
+    // Reachable through the page's name, not without it.
+    TNamespaceItem* found = names.FindByName(QStringLiteral("Intro.Top"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Origin()->Target(), &anchor);
+    EXPECT_EQ(names.FindByName(QStringLiteral("Top")), nullptr);
+    EXPECT_EQ(names.FindByName(QStringLiteral("Other.Top")), nullptr);
+
+    // A renamed page takes its anchors along.
+    intro.NameField().EditValue(QStringLiteral("Start"));
+    EXPECT_EQ(names.FindByName(QStringLiteral("Intro.Top")), nullptr);
+    EXPECT_NE(names.FindByName(QStringLiteral("Start.Top")), nullptr);
+    document.undo.Undo();
+    EXPECT_NE(names.FindByName(QStringLiteral("Intro.Top")), nullptr);
+
+    // A page part takes no anchor.
+    TElementClasses classes;
+    AllOf<TElement_PagePart>(document.Root())
+        .at(0)
+        ->ContentContainer()
+        ->CollectInsertableClasses(classes);
+    EXPECT_EQ(std::find(classes.begin(), classes.end(), &TTestAnchor::Class()), classes.end());
+    classes.clear();
+    intro.ContentContainer()->CollectInsertableClasses(classes);
+    EXPECT_NE(std::find(classes.begin(), classes.end(), &TTestAnchor::Class()), classes.end());
+    EXPECT_EQ(AllOf<TTestAnchor>(document.Root()).size(), 1u) << "the part's anchor is not read";
+
+    // Saved, the page writes neither its namespace nor its connection.
+    EXPECT_FALSE(document.Saved().contains(QStringLiteral("AnchorsNamespace")));
+    EXPECT_FALSE(document.Saved().contains(QStringLiteral("<Connection")));
+    TPageAnchorsToRootConnection::SetAnchorClass(nullptr);
+}
+
+} // namespace
