@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -54,6 +55,36 @@ void Finish(const QString& verdict)
     WriteOutputFile(QStringLiteral("verdict.txt"), verdict + u'\n', QIODevice::Truncate);
 }
 
+bool g_questionsExpected = false;
+
+// Every text a dialog shows, for the verdict.
+QString TextsOf(QWidget* dialog)
+{
+    QStringList texts{dialog->windowTitle()};
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    return texts.join(QStringLiteral(" | "));
+}
+
+// A dialog runs its own event loop, so a scenario waiting for something else
+// would only see it once the time is up. This timer fires inside that loop too.
+void WatchForUnexpectedDialogs()
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || g_questionsExpected)
+            return;
+        const QString message = "the program asks unexpectedly: " + TextsOf(modal);
+        Log("FAIL: " + message);
+        Screenshot(QStringLiteral("failure-dialog"));
+        Finish("FAIL: " + message);
+        std::_Exit(3);
+    });
+    timer->start(50);
+}
+
 void RunScenario(const QString& name)
 {
     try {
@@ -74,6 +105,11 @@ void RunScenario(const QString& name)
 }
 
 } // namespace
+
+void ExpectQuestions(bool expected)
+{
+    g_questionsExpected = expected;
+}
 
 void Fail(const QString& message)
 {
@@ -256,6 +292,7 @@ extern "C" Q_DECL_EXPORT void TesselTestDriverStart()
         QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); });
         return;
     }
+    WatchForUnexpectedDialogs();
     // The program's windows are made before its event loop runs.
     QTimer::singleShot(0, qApp, [name] { RunScenario(name); });
 }

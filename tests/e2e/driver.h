@@ -20,6 +20,10 @@ struct TFailure
     QString message;
 };
 
+// A dialog that asks something while a scenario does not expect one fails the
+// scenario at once (its texts become the verdict).
+void ExpectQuestions(bool expected);
+
 [[noreturn]] void Fail(const QString& message);
 void Check(bool condition, const QString& what);
 // Keeps the event loop running until condition holds; fails after timeoutMs.
