@@ -10,6 +10,7 @@
 
 #include "scenarios.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -55,32 +57,59 @@ void Finish(const QString& verdict)
     WriteOutputFile(QStringLiteral("verdict.txt"), verdict + u'\n', QIODevice::Truncate);
 }
 
-bool g_questionsExpected = false;
-
-// Every text a dialog shows, for the verdict.
-QString TextsOf(QWidget* dialog)
+[[noreturn]] void FailNow(const QString& message)
 {
-    QStringList texts{dialog->windowTitle()};
-    for (QLabel* label : dialog->findChildren<QLabel*>())
-        if (!label->text().isEmpty())
-            texts << label->text();
-    return texts.join(QStringLiteral(" | "));
+    Log("FAIL: " + message);
+    Screenshot(QStringLiteral("failure-dialog"));
+    Finish("FAIL: " + message);
+    std::_Exit(3);
 }
 
-// A dialog runs its own event loop, so a scenario waiting for something else
-// would only see it once the time is up. This timer fires inside that loop too.
-void WatchForUnexpectedDialogs()
+// The dialog a scenario waits for, and the button it answers it with.
+struct TExpectedDialog
+{
+    QString text;
+    QString button;
+    QPointer<QWidget> answered;
+    bool done = false;
+};
+TExpectedDialog g_expected;
+
+// The button of dialog captioned caption (without its mnemonic), or nullptr.
+QAbstractButton* ButtonOf(QWidget* dialog, const QString& caption)
+{
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->isVisible() &&
+            button->text().remove(u'&').replace(QChar(0x00A0), u' ') == caption)
+            return button;
+    return nullptr;
+}
+
+// A dialog runs its own event loop, in which the scenario's waiting is stuck
+// until the dialog closes; this timer fires inside that loop too. It answers
+// the dialog the scenario expects and fails on any other at once.
+void WatchForDialogs()
 {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, [] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || g_questionsExpected)
+        if (!modal || modal == g_expected.answered)
             return;
-        const QString message = "the program asks unexpectedly: " + TextsOf(modal);
-        Log("FAIL: " + message);
-        Screenshot(QStringLiteral("failure-dialog"));
-        Finish("FAIL: " + message);
-        std::_Exit(3);
+        const QString texts = TextsOf(modal);
+        if (g_expected.text.isEmpty() || g_expected.done || !texts.contains(g_expected.text))
+            FailNow("the program asks unexpectedly: " + texts);
+        QAbstractButton* button = ButtonOf(modal, g_expected.button);
+        if (!button)
+            FailNow("no button " + g_expected.button + " in the dialog " + texts);
+        Log("dialog: " + texts);
+        Screenshot(QStringLiteral("dialog"));
+        g_expected.answered = modal;
+        try {
+            Click(button, button->rect().center());
+        } catch (const TFailure& failure) {
+            FailNow(failure.message);
+        }
+        g_expected.done = true;
     });
     timer->start(50);
 }
@@ -106,9 +135,29 @@ void RunScenario(const QString& name)
 
 } // namespace
 
-void ExpectQuestions(bool expected)
+QString TextsOf(QWidget* dialog)
 {
-    g_questionsExpected = expected;
+    QStringList texts{dialog->windowTitle()};
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    // Captions keep words together with no-break spaces; scenarios write plain ones.
+    return texts.join(QStringLiteral(" | ")).replace(QChar(0x00A0), u' ');
+}
+
+void ExpectDialog(const QString& text, const QString& button)
+{
+    g_expected = TExpectedDialog{text, button, nullptr, false};
+}
+
+void WaitForExpectedDialog()
+{
+    WaitFor(
+        [] {
+            return g_expected.done && (!g_expected.answered || !g_expected.answered->isVisible());
+        },
+        "the dialog saying \"" + g_expected.text + "\" to be answered");
+    g_expected = TExpectedDialog{};
 }
 
 void Fail(const QString& message)
@@ -285,14 +334,7 @@ extern "C" Q_DECL_EXPORT void TesselTestDriverStart()
         Finish("FAIL: no scenario named \"" + name + u'"');
         std::_Exit(3);
     }
-    if (scenario->beforeEventLoop) {
-        RunScenario(name);
-        // The scenario needed none of the program's windows: the program ends
-        // as soon as its event loop runs.
-        QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); });
-        return;
-    }
-    WatchForUnexpectedDialogs();
+    WatchForDialogs();
     // The program's windows are made before its event loop runs.
     QTimer::singleShot(0, qApp, [name] { RunScenario(name); });
 }

@@ -20,9 +20,14 @@ struct TFailure
     QString message;
 };
 
-// A dialog that asks something while a scenario does not expect one fails the
-// scenario at once (its texts become the verdict).
-void ExpectQuestions(bool expected);
+// A dialog that the scenario does not expect fails it at once, with the
+// dialog's texts as the verdict. The next dialog whose texts contain text is
+// answered by clicking its button captioned button; WaitForExpectedDialog waits
+// until that happened and the dialog closed.
+void ExpectDialog(const QString& text, const QString& button);
+void WaitForExpectedDialog();
+// The window title and every label of a dialog, joined by " | ".
+QString TextsOf(QWidget* dialog);
 
 [[noreturn]] void Fail(const QString& message);
 void Check(bool condition, const QString& what);
@@ -40,7 +45,9 @@ void Key(const QString& keys);
 void Type(const QString& text);
 // Clicks (count 2: double click) at a point of widget, in its coordinates.
 void Click(QWidget* widget, QPoint point, int count = 1);
-// Gives window the X input focus and waits until Qt reports it active.
+// Gives window the X input focus and waits until Qt reports it active: what a
+// window manager does when a window is clicked or a dialog above it closes
+// (the X server has none).
 void Activate(QWidget* window);
 
 // The widget named objectName among all widgets of the program, or nullptr.

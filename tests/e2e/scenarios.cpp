@@ -17,9 +17,9 @@ namespace {
 
 const QString kDocument = QStringLiteral("welcome.tsl");
 // What the editing scenario inserts from the palette, and its knot in the file.
-const QString kInsertGroup = QStringLiteral("Signs");
-const QString kInsertItem;
-const QString kInsertKnot = QStringLiteral("<Information");
+const QString kInsertGroup = QStringLiteral("Insert");
+const QString kInsertItem = QStringLiteral("Substitution");
+const QString kInsertKnot = QStringLiteral("<Substitution");
 
 QString DocumentPath()
 {
@@ -82,6 +82,7 @@ QString CopiedText()
 // the match selected. Answers what Ctrl+C copies from the sheet afterwards.
 QString FindInDocument(const TProgram& program, const QString& text)
 {
+    Activate(program.main);
     Key(QStringLiteral("ctrl+f"));
     QWidget* dialog = nullptr;
     WaitFor(
@@ -151,8 +152,8 @@ void OpenEditAndSave()
     Check(!undo->isEnabled(), QStringLiteral("Undo is enabled in a document just opened"));
 
     // Into the first page's paragraph, at its end, and a new paragraph there.
-    const QString found = FindInDocument(program, QStringLiteral("carry text"));
-    Check(found == u"carry text", "the find selected \"" + found + u'"');
+    const QString found = FindInDocument(program, QStringLiteral("Click into this text"));
+    Check(found == u"Click into this text", "the find selected \"" + found + u'"');
     Key(QStringLiteral("ctrl+End"));
     Key(QStringLiteral("Return"));
     const QString typed = QStringLiteral("Typed through the keyboard, one key at a time.");
@@ -199,8 +200,11 @@ void OpenEditAndSave()
     ExitThroughTheMenu(program);
 }
 
-void ProcessFromTheToolsMenu()
+// Process from the Tools menu, then Check All on a document with a fault: the
+// log appears with the fault's message. Leaving asks to save the change.
+void ProcessAndCheckFromTheToolsMenu()
 {
+    const QByteArray original = ReadFile(DocumentPath());
     TProgram program = WaitForDocument();
     QWidget* log = FindWidget(QStringLiteral("LogForm"));
     Check(log != nullptr, QStringLiteral("no log window"));
@@ -209,20 +213,34 @@ void ProcessFromTheToolsMenu()
     QAction* process = Action(QStringLiteral("miVerb0"));
     Check(process->text().remove(u'&') == u"Process",
           "the first verb is \"" + process->text() + "\", not Process");
+    // The sample holds no processor.
+    ExpectDialog(QStringLiteral("There are no processors."), QStringLiteral("OK"));
     ChooseMenuItem({QStringLiteral("miTools"), QStringLiteral("miVerb0")});
+    WaitForExpectedDialog();
+
+    // The second multitext gets the first one's name.
+    Check(FindInDocument(program, QStringLiteral("HaveFun")) == u"HaveFun",
+          QStringLiteral("the find selected something else than HaveFun"));
+    Type(QStringLiteral("Greeting"));
+    ChooseMenuItem({QStringLiteral("miTools"), QStringLiteral("ToolsCheck")});
     WaitFor([log] { return log->isVisible(); }, QStringLiteral("the log to show messages"));
     Screenshot(QStringLiteral("log"));
 
     // What the log says, copied from it as a user would.
     Click(log, QPoint(log->width() / 2, log->height() / 2));
     WaitFor([log] { return log->hasFocus(); }, QStringLiteral("the log to take the focus"));
-    Key(QStringLiteral("ctrl+a"));
+    Key(QStringLiteral("ctrl+Home"));
+    Key(QStringLiteral("shift+ctrl+End"));
     const QString messages = CopiedText();
     Log("the log: " + messages);
-    Check(messages.contains(QStringLiteral("File created")),
-          "the log names no created file: " + messages);
+    Check(messages.contains(QStringLiteral("\"Greeting\" already exists")),
+          "the log does not tell of the duplicate name: " + messages);
 
+    ExpectDialog(QStringLiteral("Save changes in \"welcome\"?"), QStringLiteral("Do not Save"));
     ExitThroughTheMenu(program);
+    WaitForExpectedDialog();
+    Check(ReadFile(DocumentPath()) == original,
+          QStringLiteral("the document changed although the changes were not saved"));
 }
 
 void ExitWithNothingToAsk()
@@ -231,6 +249,38 @@ void ExitWithNothingToAsk()
     TProgram program = WaitForDocument();
     ExitThroughTheMenu(program);
     Check(ReadFile(DocumentPath()) == original, QStringLiteral("exit changed the document"));
+}
+
+// Find, Find Next, and a style field's list of styles opened with Enter.
+void FindAndOpenADropDown()
+{
+    TProgram program = WaitForDocument();
+    // The first "Body" names the style itself; the second is the parent style
+    // of "Heading", a field that offers the styles in a list.
+    Check(FindInDocument(program, QStringLiteral("Body")) == u"Body",
+          QStringLiteral("the find selected something else than Body"));
+    const QRect first = program.sheet->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    Key(QStringLiteral("F3"));
+    WaitFor(
+        [&] { return program.sheet->inputMethodQuery(Qt::ImCursorRectangle).toRect() != first; },
+        QStringLiteral("F3 to find the next Body"));
+    Check(CopiedText() == u"Body", QStringLiteral("F3 selected something else than Body"));
+
+    Key(QStringLiteral("Return"));
+    QPointer<QWidget> list; // the sheet frees it once it closes
+    WaitFor(
+        [&list] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->inherits("TDropDownWindow") && window->isVisible())
+                    list = window;
+            return list != nullptr;
+        },
+        QStringLiteral("Enter to open the list of styles"));
+    Screenshot(QStringLiteral("drop-down"));
+    Key(QStringLiteral("Escape"));
+    WaitFor([&list] { return !list || !list->isVisible(); },
+            QStringLiteral("Escape to close the list"));
+    ExitThroughTheMenu(program);
 }
 
 void CodeModeHidesThePalette()
@@ -248,39 +298,10 @@ void CodeModeHidesThePalette()
     ExitThroughTheMenu(program);
 }
 
-// The X server, the xcb platform and xdotool together: keys typed and a double
-// click reach a real window of the program's process.
-void HarnessReachesARealWindow()
-{
-    Check(QGuiApplication::platformName() == u"xcb",
-          "the program runs on " + QGuiApplication::platformName() + ", not xcb");
-    QLineEdit edit;
-    edit.setObjectName(QStringLiteral("HarnessEdit"));
-    edit.resize(320, 32);
-    edit.show();
-    Check(QTest::qWaitForWindowExposed(&edit), QStringLiteral("the edit was never shown"));
-    Activate(&edit);
-    Type(QStringLiteral("Typed through X, twice"));
-    WaitFor([&] { return edit.text() == u"Typed through X, twice"; },
-            QStringLiteral("the typed text in the edit"));
-    Key(QStringLiteral("Home"));
-    Key(QStringLiteral("shift+End"));
-    Key(QStringLiteral("BackSpace"));
-    WaitFor([&] { return edit.text().isEmpty(); }, QStringLiteral("the text to go"));
-    edit.setText(QStringLiteral("word another"));
-    edit.deselect();
-    Click(&edit,
-          QPoint(edit.fontMetrics().horizontalAdvance(QStringLiteral("wo")) + 4, edit.height() / 2),
-          2);
-    WaitFor([&] { return edit.selectedText() == u"word"; },
-            QStringLiteral("a double click to select the word"));
-    Screenshot(QStringLiteral("harness"));
-}
-
 const TScenario kScenarios[] = {
-    {"harness", &HarnessReachesARealWindow, true}, {"edit-save", &OpenEditAndSave},
-    {"process", &ProcessFromTheToolsMenu},         {"exit", &ExitWithNothingToAsk},
-    {"code-mode", &CodeModeHidesThePalette},
+    {"edit-save", &OpenEditAndSave},           {"process-check", &ProcessAndCheckFromTheToolsMenu},
+    {"exit", &ExitWithNothingToAsk},           {"code-mode", &CodeModeHidesThePalette},
+    {"find-drop-down", &FindAndOpenADropDown},
 };
 
 } // namespace

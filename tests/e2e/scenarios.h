@@ -7,8 +7,6 @@ struct TScenario
 {
     const char* name;
     void (*run)();
-    // Runs at once when the driver starts, not on the program's event loop.
-    bool beforeEventLoop = false;
 };
 
 // The scenario of that name, or nullptr.
