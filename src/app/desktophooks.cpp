@@ -113,6 +113,18 @@ std::optional<QString> ShowOpenFileDialog(const QString& title, const QString& f
         QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start, filter));
 }
 
+std::optional<QString> ShowSaveFileDialog(const QString& title, const QString& filter,
+                                          const QString& start, const QString& defaultSuffix)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ChosenOrNothing(dialog.selectedFiles().constFirst());
+}
+
 } // namespace
 
 void InstallDesktopHooks()
@@ -128,6 +140,7 @@ void InstallDesktopHooks()
     SetMessageBoxHook(&ShowBox);
     SetColorDialogHook(&ShowColorDialog);
     SetFileDialogHooks({&ShowFolderDialog, &ShowOpenFileDialog});
+    SetSaveFileDialogHook(&ShowSaveFileDialog);
     SetStringsDialogHook(&TStringsDialogForm::Show);
     SetBeepHook([] { QApplication::beep(); });
     InstallDeleteGeneratedForm();

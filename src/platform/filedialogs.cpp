@@ -10,11 +10,22 @@ TFileDialogHooks& InstalledHooks()
     return hooks;
 }
 
+TSaveFileDialogHook& InstalledSaveHook()
+{
+    static TSaveFileDialogHook hook;
+    return hook;
+}
+
 } // namespace
 
 void SetFileDialogHooks(TFileDialogHooks hooks)
 {
     InstalledHooks() = std::move(hooks);
+}
+
+void SetSaveFileDialogHook(TSaveFileDialogHook hook)
+{
+    InstalledSaveHook() = std::move(hook);
 }
 
 std::optional<QString> ChooseFolder(const QString& title, const QString& startFolder)
@@ -32,6 +43,15 @@ std::optional<QString> ChooseOpenFile(const QString& title, const QString& filte
     if (!hook)
         return std::nullopt;
     return hook(title, QtFileDialogFilter(filter), start);
+}
+
+std::optional<QString> ChooseSaveFile(const QString& title, const QString& filter,
+                                      const QString& start, const QString& defaultSuffix)
+{
+    const TSaveFileDialogHook& hook = InstalledSaveHook();
+    if (!hook)
+        return std::nullopt;
+    return hook(title, QtFileDialogFilter(filter), start, defaultSuffix);
 }
 
 QString QtFileDialogFilter(const QString& filter)

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPalette>
+#include <QSizeF>
 
 #include <algorithm>
 
@@ -155,14 +156,18 @@ void TCustomSheetCanvas::ClearCachedResources()
 
 // --- Painting ---------------------------------------------------------------
 
-void TCustomSheetCanvas::BeginPaint(const QRect& rect)
+void TCustomSheetCanvas::BeginPaint(const QRect& rect, qreal pixelRatio)
 {
     Q_ASSERT(!m_painter);
-    auto picture = std::make_unique<QImage>(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = (QSizeF(rect.size()) * pixelRatio).toSize();
+    auto picture = std::make_unique<QImage>(pixels, QImage::Format_ARGB32_Premultiplied);
     if (picture->isNull())
         throw TError(QStringLiteral("Cannot create a picture of %1 x %2 pixels for painting.")
-                         .arg(rect.width())
-                         .arg(rect.height()));
+                         .arg(pixels.width())
+                         .arg(pixels.height()));
+    // The painter scales by the ratio, so everything drawn, text included, is
+    // rendered at the finer grid; fonts keep their pixel sizes in sheet units.
+    picture->setDevicePixelRatio(pixelRatio);
     TDeviceContextManager::SetLogicalResolution(*picture);
     picture->fill(ResolveColor(0xFF000005));
     m_picture = std::move(picture);

@@ -71,8 +71,10 @@ public:
     // --- Painting ---
     // Starts a paint of rect (sheet coordinates): a picture of its size filled
     // with the window colour. Drawing then uses sheet coordinates; the clip is rect.
+    // With a pixel ratio above 1 the picture holds that many pixels per sheet
+    // unit (printing), while drawing and EndPaint still speak sheet units.
     // Throws TError when the picture cannot be made.
-    void BeginPaint(const QRect& rect);
+    void BeginPaint(const QRect& rect, qreal pixelRatio = 1.0);
     // Copies the picture to target with its top-left at the paint origin and
     // ends the paint. The QPaintDevice form opens a painter on target.
     void EndPaint(QPainter& target);
