@@ -12,24 +12,32 @@ class TGlobal;
 bool SelectOffscreenPlatformWithoutDisplay();
 
 // What the program does between creating the application object and its end:
-// --help and --version, then reading the session files, the batch work and
-// writing the session files back to the per-user folder. Nothing given is owned.
+// --help and --version, then reading the settings and session files, the batch
+// work of "-exit" or else the main window, and writing the session files back.
+// Nothing given is owned.
 class TStartup
 {
 public:
     TStartup(TCommandLine& commandLine, QTextStream& out, QTextStream& err);
 
-    // The exit code of a start without -exit when no window can be shown.
-    static constexpr int kNoDisplayExitCode = 4;
-
-    // The exit code of the process.
+    // The exit code of the process (TExitCode, batchrunner.h).
     int Run();
 
 private:
+    enum class TWindowStart { Normal, AfterBatch };
+
     void WriteHelp();
     static bool CanShowWindows();
-    // Shows the main window and runs the event loop until it closes.
-    int RunWindow(TGlobal& global);
+    // The main window, run until it closes, which writes the session files; after
+    // a batch it opens no documents of the command line (the batch used them up).
+    // Without a display it says so, writes the session files and answers
+    // TExitCode::NoWindow.
+    int RunWindow(TGlobal& global, TWindowStart start);
+    // Writes the session files at the end of a run without a window; their
+    // errors go to standard error.
+    void SaveWithoutWindow(TGlobal& global);
+    // A batch run that ends the program leaves no argument for anyone else.
+    void ReportUnusedArguments();
 
     TCommandLine& m_commandLine;
     QTextStream& m_out;

@@ -145,9 +145,13 @@ public:
     bool CanClose() const;
     bool CanCloseAll() const;
 
-private:
-    // Saves the document under fileName, with a backup first when allowed.
+    // Saves document under fileName, with a backup copy first when backup is
+    // asked for and doBackupFiles allows it; the document need not be one of the
+    // list (the batch mode saves its own this way). Answers whether it was
+    // saved; a failure is shown.
     bool SaveDocument(TDocument& document, const QString& fileName, bool backup);
+
+private:
     void MakeBackup(TDocument& document, const QString& fileName);
     // Closes the current document without asking.
     void RemoveCurrent();

@@ -24,15 +24,21 @@ before=$(find "$prefix" -printf '%P %s %T@ %m\n' | sort)
 
 run() { desktop_env "$scratch/shared:/usr/share" PATH="$prefix/bin:/usr/bin:/bin" "$@"; }
 
-# In batch mode; as the desktop entry starts it (by name, with the files) it
-# opens its window, which needs a display and says so without one.
-out=$(run tessel -exit welcome.tsl 2>"$scratch/err") ||
-  fail "tessel -exit welcome.tsl ended with $?: $(cat "$scratch/err")"
-[[ $out == "welcome.tsl: read "*" knots, "*" attributes" ]] ||
-  fail "tessel -exit welcome.tsl printed \"$out\""
+# In batch mode, as a build script starts it.
+out=$(run tessel -exit -process welcome.tsl 2>"$scratch/err") ||
+  fail "tessel -exit -process welcome.tsl ended with $?: $(cat "$scratch/err")"
+[[ -z $out ]] || fail "tessel -exit -process welcome.tsl printed \"$out\""
+grep -q "^welcome.tsl: There are no processors" "$scratch/err" ||
+  fail "tessel -exit -process welcome.tsl did not process: $(cat "$scratch/err")"
+out=$(run tessel -exit -save welcome.tsl 2>"$scratch/err") ||
+  fail "tessel -exit -save welcome.tsl ended with $?: $(cat "$scratch/err")"
+[[ $out == "welcome.tsl: saved" ]] || fail "tessel -exit -save welcome.tsl printed \"$out\""
+[[ -f welcome.~tsl ]] || fail "saving made no backup copy"
+# As the desktop entry starts it (by name, with the files) it opens its window,
+# which needs a display and says so without one.
 status=0
 run tessel welcome.tsl >/dev/null 2>"$scratch/err" || status=$?
-[[ $status == 4 ]] && grep -q "no display" "$scratch/err" ||
+[[ $status == 3 ]] && grep -q "no display" "$scratch/err" ||
   fail "tessel welcome.tsl without a display ended with $status: $(cat "$scratch/err")"
 [[ -f $scratch/home/.local/share/Tessel/Tessel/tessel.session ]] ||
   fail "no session file in the user's data folder"
