@@ -2,6 +2,7 @@
 
 #include "driver.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -159,6 +160,16 @@ void OpenEditAndSave()
     const QString typed = QStringLiteral("Typed through the keyboard, one key at a time.");
     Type(typed);
     WaitFor([undo] { return undo->isEnabled(); }, QStringLiteral("typing to be undoable"));
+    // The new paragraph grew the page below the window's edge; the window
+    // scrolls to keep the caret in sight.
+    auto* view = qobject_cast<QAbstractScrollArea*>(program.sheet);
+    Check(view != nullptr, QStringLiteral("the sheet window does not scroll"));
+    WaitFor(
+        [&] {
+            return view->viewport()->geometry().contains(
+                program.sheet->inputMethodQuery(Qt::ImCursorRectangle).toRect());
+        },
+        QStringLiteral("the caret to be in view"));
 
     // An element from the palette, inserted where the caret is.
     QTreeWidgetItem* row = nullptr;
