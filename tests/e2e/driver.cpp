@@ -102,7 +102,8 @@ void WatchForDialogs()
         if (!button)
             FailNow("no button " + g_expected.button + " in the dialog " + texts);
         Log("dialog: " + texts);
-        Screenshot(QStringLiteral("dialog"));
+        static int dialogs = 0;
+        Screenshot(QStringLiteral("dialog-%1").arg(++dialogs));
         g_expected.answered = modal;
         try {
             Click(button, button->rect().center());
@@ -294,6 +295,7 @@ void ChooseMenuItem(const QStringList& path)
     Click(bar, bar->actionGeometry(opener).center());
     QMenu* menu = opener->menu();
     WaitFor([&] { return menu->isVisible(); }, "the menu " + path.first() + " to open");
+    Screenshot("menu-" + path.first());
     for (qsizetype i = 1; i < path.size(); ++i) {
         QAction* item = MenuActionOf(menu->actions(), path[i]);
         Check(item != nullptr,
