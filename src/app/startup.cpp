@@ -10,6 +10,7 @@
 #include "app/sessionfile.h"
 #include "app/settings.h"
 #include "documents/documentor.h"
+#include "platform/sound.h"
 #include "processing/schemedescriptor.h"
 #include "properties/onevalueproperty.h"
 
@@ -183,6 +184,8 @@ int TStartup::RunWindow(TGlobal& global, TWindowStart start)
     QGuiApplication::setWindowIcon(ProgramIcon());
     InstallDesktopHooks();
 
+    // The interface's sounds follow "Sounds" while the window runs.
+    ProgramSoundPlayer().SetSettings(&global.Settings().Sounds());
     TMainForm form(global);
     const TBackupFollower backups(form, global.Settings().Misc().BackupOnSave());
     if (start == TWindowStart::AfterBatch) {
@@ -192,7 +195,9 @@ int TStartup::RunWindow(TGlobal& global, TWindowStart start)
     }
     form.show();
     // Closing the window writes the layout, the session and the recent files.
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    ProgramSoundPlayer().SetSettings(nullptr);
+    return exitCode;
 }
 
 void TStartup::SaveWithoutWindow(TGlobal& global)
