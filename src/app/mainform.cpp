@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -76,8 +77,8 @@ constexpr int kLeaveCodeModeString = 4007;
 constexpr int kNoPageYetString = 4030;
 constexpr int kNoSettingsDialogYetString = 4031;
 
-constexpr int kDefaultWidth = 1000;
-constexpr int kDefaultHeight = 720;
+constexpr int kDefaultWidth = 1200;
+constexpr int kDefaultHeight = 860;
 
 // A menu caption shows "&" as the mark of its access key; a file name's own
 // "&" must stay a character.
@@ -151,7 +152,11 @@ TMainForm::TMainForm(TGlobal& global, QWidget* parent)
     setAcceptDrops(true);
     setCentralWidget(m_editForm);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    resize(kDefaultWidth, kDefaultHeight);
+    // A first start fills most of the screen; the stored place wins afterwards.
+    QSize size(kDefaultWidth, kDefaultHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    resize(size);
 
     m_recentFiles->SetSessionKnot(&global.RecentFilesFile().Knot());
     m_recentFiles->SetMaxStoredCount(kReopenCount);
