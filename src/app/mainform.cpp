@@ -8,6 +8,8 @@
 #include "app/logarea.h"
 #include "app/programicon.h"
 #include "app/sheeteditactions.h"
+#include "app/sheetimage.h"
+#include "app/sheetprinter.h"
 #include "app/sheetform.h"
 #include "documents/documentor.h"
 #include "documents/opensavedialog.h"
@@ -72,6 +74,7 @@ constexpr int kSaveButton = 2028;
 constexpr int kDoNotSaveButton = 2029;
 constexpr int kCancelButton = 2024;
 constexpr int kErrorCaption = 2033;
+constexpr int kUntitledString = 2071;
 constexpr int kTitleString = 4000;
 constexpr int kLeaveCodeModeString = 4007;
 constexpr int kNoPageYetString = 4030;
@@ -282,6 +285,27 @@ void TMainForm::BuildMenus()
         m_documentor->CloseAll();
     });
     connect(m_exit, &QAction::triggered, this, &QWidget::close);
+    connect(m_pageSetup, &QAction::triggered, this, [this] {
+        m_editForm->SheetForm().FinishEditing();
+        RunPageSetup(this);
+    });
+    connect(m_print, &QAction::triggered, this, [this] {
+        TSchemeDocument* document = CurrentDocument();
+        if (!document || !document->DocumentSheet())
+            return;
+        m_editForm->SheetForm().FinishEditing();
+        // The job is named like the window.
+        RunPrint(this, *document->DocumentSheet(), windowTitle());
+    });
+    connect(m_saveAsImage, &QAction::triggered, this, [this] {
+        TSchemeDocument* document = CurrentDocument();
+        if (!document || !document->DocumentSheet())
+            return;
+        m_editForm->SheetForm().FinishEditing();
+        const QString title =
+            document->FileName().isEmpty() ? LoadString(kUntitledString) : document->Title();
+        RunSaveSheetAsImage(this, *document->DocumentSheet(), title);
+    });
 
     m_editMenu = MakeMenu("miEdit", kEditMenu);
     m_editMenu->addActions({&edit.Undo(), &edit.Redo()});
@@ -554,6 +578,7 @@ void TMainForm::Start()
     if (m_global.CommandLine().HasSwitch(u"-readonly"))
         if (TSchemeDocument* document = CurrentDocument())
             document->Scheme().SetEditState(TEditState::ReadOnly);
+    activateWindow();
     m_editForm->SheetForm().setFocus(Qt::OtherFocusReason);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/undoredo.h"
 #include "library/libraryclasses.h"
 #include "markup/knot.h"
+#include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "processing/schemedescriptor.h"
 #include "textdoc/textdocclasses.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -190,6 +192,19 @@ TEST(MainForm, VerbsAndPrintingComeWithADocumentOnly)
     // The verbs stand first in Tools, above its first separator.
     EXPECT_EQ(form.ToolsMenu().actions().front(), first);
     EXPECT_TRUE(form.ToolsMenu().actions()[kind.VerbCount()]->isSeparator());
+
+    // Saving the sheet as a picture proposes "Untitled" for a document never saved.
+    QStringList proposed;
+    const QString picture = shown.folder.filePath(QStringLiteral("sheet.png"));
+    SetSaveFileDialogHook([&](const QString&, const QString&, const QString& start,
+                              const QString&) -> std::optional<QString> {
+        proposed << start;
+        return picture;
+    });
+    form.SaveAsImageAction().trigger();
+    SetSaveFileDialogHook({});
+    EXPECT_EQ(proposed, QStringList{LoadString(2071)});
+    EXPECT_FALSE(QImage(picture).isNull());
 
     shown.Action("miFileClose")->trigger();
     EXPECT_EQ(shown.Current(), nullptr);
