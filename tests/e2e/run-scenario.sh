@@ -24,36 +24,26 @@ copy=$work/documents/$(basename "$document")
 screenshots=${TESSEL_E2E_SCREENSHOTS:-}
 [[ -z $screenshots ]] || mkdir -p "$screenshots"
 
-run_once() {
-  rm -f "$work/output/"* "$work/xvfb.log"
-  # Only what is named here reaches the program: never the developer's display,
-  # settings or files.
-  timeout --kill-after=5 45 env -i \
-    PATH=/usr/local/bin:/usr/bin:/bin \
-    LANG=C.UTF-8 \
-    HOME="$work/home" \
-    XDG_CONFIG_HOME="$work/config" \
-    XDG_DATA_HOME="$work/data" \
-    XDG_CACHE_HOME="$work/cache" \
-    XDG_RUNTIME_DIR="$work/runtime" \
-    QT_QPA_PLATFORM=xcb \
-    TESSEL_TEST_DRIVER="$driver" \
-    TESSEL_E2E_SCENARIO="$scenario" \
-    TESSEL_E2E_OUTPUT="$work/output" \
-    TESSEL_E2E_DOCUMENTS="$work/documents" \
-    TESSEL_E2E_SCREENSHOTS="$screenshots" \
-    xvfb-run -a -e "$work/xvfb.log" -s "-screen 0 1280x900x24" \
-    "$tessel" "$copy" >"$work/stdout" 2>"$work/stderr"
-}
-
-# Two servers started at the same moment may pick the same display number; the
-# loser fails to start and the run is simply repeated.
-for attempt in 1 2 3; do
-  run_once
-  status=$?
-  grep -q "Xvfb failed to start" "$work/stderr" 2>/dev/null || break
-  echo "the X server did not start (attempt $attempt), trying again"
-done
+# Only what is named here reaches the program: never the developer's display,
+# settings or files. With -a, xvfb-run moves on to the next display number when
+# another server took the one it chose, so runs may go side by side.
+timeout --kill-after=5 45 env -i \
+  PATH=/usr/local/bin:/usr/bin:/bin \
+  LANG=C.UTF-8 \
+  HOME="$work/home" \
+  XDG_CONFIG_HOME="$work/config" \
+  XDG_DATA_HOME="$work/data" \
+  XDG_CACHE_HOME="$work/cache" \
+  XDG_RUNTIME_DIR="$work/runtime" \
+  QT_QPA_PLATFORM=xcb \
+  TESSEL_TEST_DRIVER="$driver" \
+  TESSEL_E2E_SCENARIO="$scenario" \
+  TESSEL_E2E_OUTPUT="$work/output" \
+  TESSEL_E2E_DOCUMENTS="$work/documents" \
+  TESSEL_E2E_SCREENSHOTS="$screenshots" \
+  xvfb-run -a -e "$work/xvfb.log" -s "-screen 0 1280x900x24" \
+  "$tessel" "$copy" >"$work/stdout" 2>"$work/stderr"
+status=$?
 
 failed=0
 verdict=$(head -n 1 "$work/output/verdict.txt" 2>/dev/null || echo "no verdict: the driver never finished")
@@ -64,6 +54,12 @@ fi
 if ((status != 0)); then
   ((status == 124 || status == 137)) && echo "the program did not end within 45 s"
   echo "exit code $status, expected 0"
+  failed=1
+fi
+# Every scenario leaves through the main window, which writes the window layout
+# into the session file, here in the private data folder.
+if ((status == 0)) && [[ ! -f $work/data/Tessel/Tessel/tessel.session ]]; then
+  echo "no session file was written to the private data folder"
   failed=1
 fi
 # The program's arguments name this run's private folder, so nothing else matches.
