@@ -26,6 +26,7 @@
 #include "platform/messagebox.h"
 #include "platform/shell.h"
 #include "processing/connecteddocuments.h"
+#include "processing/logroot.h"
 #include "processing/root.h"
 #include "processing/schemedescriptor.h"
 
@@ -80,6 +81,7 @@ constexpr int kLeaveCodeModeString = 4007;
 constexpr int kNoPageYetString = 4030;
 constexpr int kNoSettingsDialogYetString = 4031;
 
+constexpr int kStatusMessageMs = 5000;
 constexpr int kDefaultWidth = 1200;
 constexpr int kDefaultHeight = 860;
 
@@ -183,6 +185,8 @@ TMainForm::TMainForm(TGlobal& global, QWidget* parent)
     m_place = std::make_unique<TFormPlace>(*this, global.SessionFile());
     m_place->Restore();
     Localization().AddNotify(TItfNotifyEvent::Bind<&TMainForm::OnLanguageNotify>(this));
+    // Settings links in the log open the settings here while the window exists.
+    TLogRoot::SetSettingsPageOpener([this](const QString& pageKey) { OpenSettingsPage(pageKey); });
     Retranslate();
     DocumentSwitched();
 }
@@ -190,6 +194,7 @@ TMainForm::TMainForm(TGlobal& global, QWidget* parent)
 TMainForm::~TMainForm()
 {
     Localization().RemoveNotify(TItfNotifyEvent::Bind<&TMainForm::OnLanguageNotify>(this));
+    TLogRoot::SetSettingsPageOpener({});
     // The edit window lets go of the document's sheets before the manager frees
     // the documents.
     m_editForm->ShowDocument(nullptr, nullptr, nullptr, nullptr);
@@ -325,7 +330,7 @@ void TMainForm::BuildMenus()
     m_toolsMenu->addAction(&commands.Check());
     m_toolsMenu->addSeparator();
     m_settings = MakeAction(m_toolsMenu, "miToolsSettings", kSettingsString);
-    connect(m_settings, &QAction::triggered, this, &TMainForm::RunSettings);
+    connect(m_settings, &QAction::triggered, this, [this] { OpenSettingsPage(QString()); });
 
     m_viewMenu = MakeMenu("miView", kViewMenu);
     m_viewMenu->addAction(&commands.Palette());
@@ -684,15 +689,15 @@ bool TMainForm::StartInstance(const QString& fileName)
 
 // --- settings and help ----------------------------------------------------------------------
 
-void TMainForm::RunSettings()
+void TMainForm::OpenSettingsPage(const QString& pageKey)
 {
     m_editForm->SheetForm().FinishEditing();
     if (m_hooks.openSettings) {
-        m_hooks.openSettings(QString());
+        m_hooks.openSettings(pageKey);
         return;
     }
     const QString text = LoadString(kNoSettingsDialogYetString);
-    statusBar()->showMessage(text, 5000);
+    statusBar()->showMessage(text, kStatusMessageMs);
     ShowInformation(text);
 }
 

@@ -117,7 +117,9 @@ private:
     void RebuildVerbItems();
     void RebuildReopenItems();
     void OpenReopenEntry(const QString& fileName);
-    void RunSettings();
+    // The settings at a page (empty: the last one used); until the program has a
+    // settings dialog it says so.
+    void OpenSettingsPage(const QString& pageKey);
     void RunHelpCommand(int captionString);
     void RunAbout();
     void ShowInformation(const QString& text);

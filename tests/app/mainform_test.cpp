@@ -17,6 +17,7 @@
 #include "markup/knot.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
+#include "processing/logroot.h"
 #include "processing/schemedescriptor.h"
 #include "textdoc/textdocclasses.h"
 
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -342,4 +344,23 @@ TEST(MainForm, ReopenEntriesNameTheLastFilesAndOneThatIsGoneIsDropped)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return shown.Current() && shown.Current()->FileName() == kept; }, 2000));
     EXPECT_EQ(form.RecentFiles().Find(kept), nullptr) << "an open file is no entry";
+}
+
+TEST(MainForm, SettingsSayThatThereIsNoDialogYetUntilOneIsHooked)
+{
+    auto shown = std::make_unique<TShownMainForm>();
+    TMainForm& form = shown->Show();
+    ASSERT_TRUE(TLogRoot::HasSettingsPageOpener()) << "settings links in the log open them";
+    form.SettingsAction().trigger();
+    EXPECT_EQ(shown->boxes, QStringList{MessageBoxText(LoadString(4031))});
+    EXPECT_EQ(form.statusBar()->currentMessage(), LoadString(4031));
+
+    QStringList pages;
+    form.Hooks().openSettings = [&](const QString& page) { pages << page; };
+    shown->Current()->Log().OpenTarget(QStringLiteral("Stx"));
+    form.SettingsAction().trigger();
+    EXPECT_EQ(pages, (QStringList{QStringLiteral("tx"), QString()}));
+    EXPECT_EQ(shown->boxes.size(), 1);
+    shown.reset();
+    EXPECT_FALSE(TLogRoot::HasSettingsPageOpener());
 }
