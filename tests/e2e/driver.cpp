@@ -74,6 +74,7 @@ struct TExpectedDialog
     bool done = false;
 };
 TExpectedDialog g_expected;
+QString g_answeredTexts;
 
 // The button of dialog captioned caption (without its mnemonic), or nullptr.
 QAbstractButton* ButtonOf(QWidget* dialog, const QString& caption)
@@ -102,6 +103,7 @@ void WatchForDialogs()
         if (!button)
             FailNow("no button " + g_expected.button + " in the dialog " + texts);
         Log("dialog: " + texts);
+        g_answeredTexts = texts;
         static int dialogs = 0;
         Screenshot(QStringLiteral("dialog-%1").arg(++dialogs));
         g_expected.answered = modal;
@@ -151,7 +153,7 @@ void ExpectDialog(const QString& text, const QString& button)
     g_expected = TExpectedDialog{text, button, nullptr, false};
 }
 
-void WaitForExpectedDialog()
+QString WaitForExpectedDialog()
 {
     WaitFor(
         [] {
@@ -159,6 +161,7 @@ void WaitForExpectedDialog()
         },
         "the dialog saying \"" + g_expected.text + "\" to be answered");
     g_expected = TExpectedDialog{};
+    return g_answeredTexts;
 }
 
 void Fail(const QString& message)

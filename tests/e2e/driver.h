@@ -23,9 +23,9 @@ struct TFailure
 // A dialog that the scenario does not expect fails it at once, with the
 // dialog's texts as the verdict. The next dialog whose texts contain text is
 // answered by clicking its button captioned button; WaitForExpectedDialog waits
-// until that happened and the dialog closed.
+// until that happened and the dialog closed, and answers the dialog's texts.
 void ExpectDialog(const QString& text, const QString& button);
-void WaitForExpectedDialog();
+QString WaitForExpectedDialog();
 // The window title and every label of a dialog, joined by " | ".
 QString TextsOf(QWidget* dialog);
 

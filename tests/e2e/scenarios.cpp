@@ -2,6 +2,7 @@
 
 #include "driver.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -294,6 +296,63 @@ void FindAndOpenADropDown()
     ExitThroughTheMenu(program);
 }
 
+// The button of a window captioned caption (without its mnemonic).
+QAbstractButton* Button(QWidget* window, const QString& caption)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->text().remove(u'&') == caption)
+            return button;
+    Fail("no button " + caption + " in " + window->windowTitle());
+}
+
+// Replace All through the replace dialog (Ctrl+H): the count the program
+// reports is the count of replacements the saved file holds.
+void ReplaceAll()
+{
+    TProgram program = WaitForDocument();
+    Key(QStringLiteral("ctrl+h"));
+    QWidget* dialog = nullptr;
+    WaitFor(
+        [&dialog] {
+            dialog = QApplication::activeWindow();
+            return dialog && dialog->inherits("TReplaceDialog");
+        },
+        QStringLiteral("the replace dialog to open and take the focus"));
+    const auto edits = dialog->findChildren<QLineEdit*>();
+    Check(edits.size() == 2 && edits[0]->hasFocus(),
+          QStringLiteral("the replace dialog does not start in its search text"));
+    Type(QStringLiteral("Tessel"));
+    Click(edits[1], edits[1]->rect().center());
+    WaitFor([&] { return edits[1]->hasFocus(); },
+            QStringLiteral("the replacement to take the focus"));
+    Type(QStringLiteral("Mosaic"));
+    WaitFor([&] { return edits[0]->text() == u"Tessel" && edits[1]->text() == u"Mosaic"; },
+            QStringLiteral("the search and the replacement in the dialog"));
+    QAbstractButton* all = Button(dialog, QStringLiteral("Replace All"));
+    ExpectDialog(QStringLiteral("The program has made"), QStringLiteral("OK"));
+    Click(all, all->rect().center());
+    const QString report = WaitForExpectedDialog();
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("made (\\d+) replacements")).match(report);
+    Check(count.hasMatch() && count.captured(1).toInt() > 0,
+          "the replace reports no replacements: " + report);
+
+    Activate(dialog);
+    Key(QStringLiteral("Escape"));
+    WaitFor([dialog] { return !dialog->isVisible(); },
+            QStringLiteral("Escape to close the replace dialog"));
+    Activate(program.main);
+    Key(QStringLiteral("ctrl+s"));
+    const QString backup = QDir(DocumentFolder()).filePath(QStringLiteral("welcome.~tsl"));
+    WaitFor([&] { return QFile::exists(backup); }, QStringLiteral("Ctrl+S to save"));
+    const QString saved = QString::fromUtf8(ReadFile(DocumentPath()));
+    Check(saved.count(QStringLiteral("Mosaic")) == count.captured(1).toInt(),
+          QStringLiteral("the file holds %1 replacements, the program reported %2")
+              .arg(saved.count(QStringLiteral("Mosaic")))
+              .arg(count.captured(1)));
+    ExitThroughTheMenu(program);
+}
+
 void CodeModeHidesThePalette()
 {
     TProgram program = WaitForDocument();
@@ -312,7 +371,7 @@ void CodeModeHidesThePalette()
 const TScenario kScenarios[] = {
     {"edit-save", &OpenEditAndSave},           {"process-check", &ProcessAndCheckFromTheToolsMenu},
     {"exit", &ExitWithNothingToAsk},           {"code-mode", &CodeModeHidesThePalette},
-    {"find-drop-down", &FindAndOpenADropDown},
+    {"find-drop-down", &FindAndOpenADropDown}, {"replace-all", &ReplaceAll},
 };
 
 } // namespace
