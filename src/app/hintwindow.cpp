@@ -26,7 +26,7 @@ int THintWindow::MaxWidthAt(QPoint globalPoint)
     return screen ? screen->geometry().width() / 3 : 640;
 }
 
-void THintWindow::ShowHint(const QString& text, QPoint globalPoint)
+void THintWindow::ShowHint(const QString& text, QPoint globalPoint, int maxWidth)
 {
     if (text.isEmpty()) {
         hide();
@@ -34,10 +34,10 @@ void THintWindow::ShowHint(const QString& text, QPoint globalPoint)
     }
     setTextFormat(Qt::PlainText);
     setText(text);
-    Place(globalPoint);
+    Place(globalPoint, maxWidth);
 }
 
-void THintWindow::ShowRichHint(const QString& html, QPoint globalPoint)
+void THintWindow::ShowRichHint(const QString& html, QPoint globalPoint, int maxWidth)
 {
     if (html.isEmpty()) {
         hide();
@@ -45,12 +45,12 @@ void THintWindow::ShowRichHint(const QString& html, QPoint globalPoint)
     }
     setTextFormat(Qt::RichText);
     setText(html);
-    Place(globalPoint);
+    Place(globalPoint, maxWidth);
 }
 
-void THintWindow::Place(QPoint globalPoint)
+void THintWindow::Place(QPoint globalPoint, int widthLimit)
 {
-    const int maxWidth = MaxWidthAt(globalPoint);
+    const int maxWidth = widthLimit > 0 ? widthLimit : MaxWidthAt(globalPoint);
     // A word-wrapped label asks for a narrow width; the text's own width, up to
     // the limit, keeps short hints on one line.
     setMaximumWidth(maxWidth);

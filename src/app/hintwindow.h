@@ -13,15 +13,15 @@ public:
     explicit THintWindow(QWidget* owner = nullptr);
 
     // Shows text with its top-left at globalPoint, kept on the screen; an empty
-    // text hides the window.
-    void ShowHint(const QString& text, QPoint globalPoint);
+    // text hides the window. Lines wrap at maxWidth, or at MaxWidthAt when 0.
+    void ShowHint(const QString& text, QPoint globalPoint, int maxWidth = 0);
     // As ShowHint, but the text is rich text (the palette's bold first line).
-    void ShowRichHint(const QString& html, QPoint globalPoint);
+    void ShowRichHint(const QString& html, QPoint globalPoint, int maxWidth = 0);
     void HideHint() { hide(); }
 
     // A third of the width of the screen at globalPoint.
     static int MaxWidthAt(QPoint globalPoint);
 
 private:
-    void Place(QPoint globalPoint);
+    void Place(QPoint globalPoint, int maxWidth);
 };

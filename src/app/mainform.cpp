@@ -5,6 +5,7 @@
 #include "app/editform.h"
 #include "app/formplace.h"
 #include "app/global.h"
+#include "app/hintwindow.h"
 #include "app/logarea.h"
 #include "app/programicon.h"
 #include "app/sheeteditactions.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,6 +45,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -82,6 +85,8 @@ constexpr int kNoPageYetString = 4030;
 constexpr int kNoSettingsDialogYetString = 4031;
 
 constexpr int kStatusMessageMs = 5000;
+// How far below the pointer's hot spot a hint starts, clear of its picture.
+constexpr int kPointerHeight = 20;
 constexpr int kDefaultWidth = 1200;
 constexpr int kDefaultHeight = 860;
 
@@ -151,12 +156,17 @@ TSaveAnswer AskSaveChanges(QWidget* parent, const QString& question)
 TMainForm::TMainForm(TGlobal& global, QWidget* parent)
     : QMainWindow(parent), m_global(global), m_dialog(std::make_unique<TOpenSaveDialog>()),
       m_recentFiles(std::make_unique<TRecentFiles>()),
-      m_documentor(std::make_unique<TDocumentor>()), m_editForm(new TEditForm(this))
+      m_documentor(std::make_unique<TDocumentor>()),
+      m_menuHint(std::make_unique<THintWindow>(this)), m_menuHintTimer(new QTimer(this)),
+      m_editForm(new TEditForm(this))
 {
     setObjectName(QStringLiteral("TMainForm"));
     setAcceptDrops(true);
     setCentralWidget(m_editForm);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    m_menuHint->setObjectName(QStringLiteral("MenuHint"));
+    m_menuHintTimer->setSingleShot(true);
+    connect(m_menuHintTimer, &QTimer::timeout, this, &TMainForm::ShowMenuHint);
     // A first start fills most of the screen; the stored place wins afterwards.
     QSize size(kDefaultWidth, kDefaultHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -215,7 +225,8 @@ QMenu* TMainForm::MakeMenu(const char* name, int captionString)
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
     menu->menuAction()->setProperty("captionString", captionString);
-    menu->setToolTipsVisible(true);
+    connect(menu, &QMenu::hovered, this, &TMainForm::MenuItemHovered);
+    connect(menu, &QMenu::aboutToHide, this, &TMainForm::HideMenuHint);
     return menu;
 }
 
@@ -556,6 +567,40 @@ void TMainForm::OpenReopenEntry(const QString& fileName)
 {
     m_editForm->SheetForm().FinishEditing();
     m_documentor->OpenRecent(fileName);
+}
+
+// --- menu hints -----------------------------------------------------------------------------
+
+void TMainForm::MenuItemHovered(QAction* action)
+{
+    m_menuHintText = action ? action->statusTip() : QString();
+    if (m_menuHintText.isEmpty()) {
+        HideMenuHint();
+        return;
+    }
+    // A hint already shown follows the pointer at once; the first waits.
+    if (m_menuHint->isVisible())
+        ShowMenuHint();
+    else
+        m_menuHintTimer->start(style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay));
+}
+
+void TMainForm::ShowMenuHint()
+{
+    if (m_menuHintText.isEmpty())
+        return;
+    const QPoint pointer = QCursor::pos();
+    // Below the pointer's picture, at most a quarter of the screen wide (a
+    // third of it, times three quarters).
+    m_menuHint->ShowHint(m_menuHintText, pointer + QPoint(0, kPointerHeight),
+                         THintWindow::MaxWidthAt(pointer) * 3 / 4);
+}
+
+void TMainForm::HideMenuHint()
+{
+    m_menuHintTimer->stop();
+    m_menuHintText.clear();
+    m_menuHint->HideHint();
 }
 
 // --- start, close, drop ---------------------------------------------------------------------

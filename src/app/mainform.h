@@ -11,6 +11,8 @@
 
 class QAction;
 class QMenu;
+class QTimer;
+class THintWindow;
 class TDocumentor;
 class TEditForm;
 class TFormPlace;
@@ -74,6 +76,9 @@ public:
     const std::vector<QAction*>& VerbActions() const { return m_verbActions; }
     // The reopen entries of the File menu, most recent first.
     const std::vector<QAction*>& ReopenActions() const { return m_reopenActions; }
+    // The hint of the menu item under the pointer (its status tip), shown below
+    // the pointer after the hint pause.
+    THintWindow& MenuHint() const { return *m_menuHint; }
 
     // What the window does once it is first shown: the manager opens the files
     // of the command line or makes a new document; "-readonly" then makes the
@@ -127,6 +132,9 @@ private:
     bool StartInstance(const QString& fileName);
     QIcon KindIcon(const TSchemeDescriptor* descriptor);
     void OnLanguageNotify(TItfObject*, TNotifyCode, TNotifyParam, TNotifyParam);
+    void MenuItemHovered(QAction* action);
+    void ShowMenuHint();
+    void HideMenuHint();
 
     TGlobal& m_global;
     THooks m_hooks;
@@ -134,6 +142,9 @@ private:
     std::unique_ptr<TRecentFiles> m_recentFiles;
     std::unique_ptr<TDocumentor> m_documentor;
     std::unique_ptr<TFormPlace> m_place;
+    std::unique_ptr<THintWindow> m_menuHint;
+    QTimer* m_menuHintTimer;
+    QString m_menuHintText;
     TEditForm* m_editForm;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;

@@ -2,6 +2,7 @@
 #include "app/editcommands.h"
 #include "app/editform.h"
 #include "app/global.h"
+#include "app/hintwindow.h"
 #include "app/logarea.h"
 #include "app/mainform.h"
 #include "app/palettewindow.h"
@@ -328,6 +329,16 @@ TEST(MainForm, ReopenEntriesNameTheLastFilesAndOneThatIsGoneIsDropped)
     EXPECT_EQ(entries[5]->text(), QStringLiteral("old1")) << "the oldest is left out";
     const QList<QAction*> menu = form.FileMenu().actions();
     EXPECT_EQ(menu.indexOf(entries[0]), menu.indexOf(shown.Action("miFileCloseAll")) + 2);
+    // Pointing at an entry shows its full name below the pointer after a pause;
+    // an item without a hint takes it away.
+    form.FileMenu().popup(form.mapToGlobal(QPoint(0, 0)));
+    entries[0]->hover();
+    EXPECT_FALSE(form.MenuHint().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.MenuHint().isVisible(); }, 3000));
+    EXPECT_EQ(form.MenuHint().text(), QDir::toNativeSeparators(kept));
+    shown.Action("miFileExit")->hover();
+    EXPECT_FALSE(form.MenuHint().isVisible());
+    form.FileMenu().hide();
 
     entries[1]->trigger();
     // The file opens only once the menu has closed.
