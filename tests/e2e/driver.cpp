@@ -22,9 +22,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
-#include <QTextStream>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdlib>
 

@@ -16,6 +16,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+// The scenarios play on a copy of samples/welcome.tsl and search for words in
+// it ("Click into this text", "HaveFun", "Body", "Tessel"): a change of the
+// sample may need a change here, and the failing search says which.
+
 namespace {
 
 const QString kDocument = QStringLiteral("welcome.tsl");
