@@ -9,9 +9,9 @@
 #include "app/logarea.h"
 #include "app/programicon.h"
 #include "app/sheeteditactions.h"
+#include "app/sheetform.h"
 #include "app/sheetimage.h"
 #include "app/sheetprinter.h"
-#include "app/sheetform.h"
 #include "documents/documentor.h"
 #include "documents/opensavedialog.h"
 #include "documents/recentfiles.h"
@@ -139,7 +139,8 @@ TSaveAnswer AskSaveChanges(QWidget* parent, const QString& question)
     QMessageBox box(QMessageBox::Warning, LoadString(kTitleString), question, QMessageBox::NoButton,
                     parent);
     QPushButton* save = box.addButton(LoadString(kSaveButton), QMessageBox::AcceptRole);
-    QPushButton* doNotSave = box.addButton(LoadString(kDoNotSaveButton), QMessageBox::DestructiveRole);
+    QPushButton* doNotSave =
+        box.addButton(LoadString(kDoNotSaveButton), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(LoadString(kCancelButton), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
@@ -259,7 +260,8 @@ void TMainForm::BuildMenus()
     m_close = MakeAction(m_fileMenu, "miFileClose", kCloseString);
     m_fileMenu->addSeparator();
     m_pageSetup = MakeAction(m_fileMenu, "miFilePageSetup", kPageSetupString);
-    m_print = MakeAction(m_fileMenu, "miFilePrint", kPrintString, QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_print =
+        MakeAction(m_fileMenu, "miFilePrint", kPrintString, QKeySequence(Qt::CTRL | Qt::Key_P));
     m_fileMenu->addSeparator();
     m_saveAll = MakeAction(m_fileMenu, "miFileSaveAll", kSaveAllString);
     m_closeAll = MakeAction(m_fileMenu, "miFileCloseAll", kCloseAllString);
@@ -269,8 +271,8 @@ void TMainForm::BuildMenus()
     m_reopenEnd->setObjectName(QStringLiteral("miReopenEnd"));
     m_exit = MakeAction(m_fileMenu, "miFileExit", kExitString);
     // Saving the sheet as a picture has no menu item, only its key.
-    m_saveAsImage = MakeAction(nullptr, "FileSaveAsImage", 0,
-                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    m_saveAsImage =
+        MakeAction(nullptr, "FileSaveAsImage", 0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
 
     connect(m_new, &QAction::triggered, this, [this] {
         m_editForm->SheetForm().FinishEditing();
@@ -416,7 +418,8 @@ void TMainForm::ConnectDocumentor()
         auto* scheme = dynamic_cast<TSchemeDocument*>(&document);
         const QString own = scheme ? scheme->Descriptor().FileExtension() : QString();
         for (TDialogFilter& filter : m_dialog->FileFilters())
-            filter.useForSave = own.isEmpty() || filter.fileExt.compare(own, Qt::CaseInsensitive) == 0;
+            filter.useForSave =
+                own.isEmpty() || filter.fileExt.compare(own, Qt::CaseInsensitive) == 0;
         handled = false;
     };
     hooks.saveQuestion = [this](TDocument&, const QString& question) {

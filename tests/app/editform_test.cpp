@@ -72,8 +72,8 @@ struct TShownEditForm
 
     std::unique_ptr<TEditForm> NewForm()
     {
-        auto made = std::make_unique<TEditForm>(nullptr, &ProgramPalette().palette,
-                                                &paletteSettings);
+        auto made =
+            std::make_unique<TEditForm>(nullptr, &ProgramPalette().palette, &paletteSettings);
         made->resize(900, 600);
         made->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(made.get()));
@@ -94,7 +94,8 @@ TEST(EditForm, ShowsTheDocumentBesideThePaletteAndLetsGoOfIt)
 {
     TShownEditForm shown;
     TEditForm& form = *shown.form;
-    EXPECT_EQ(form.findChild<TPaletteWindow*>(QStringLiteral("TPaletteWindow")), &form.PaletteWindow());
+    EXPECT_EQ(form.findChild<TPaletteWindow*>(QStringLiteral("TPaletteWindow")),
+              &form.PaletteWindow());
     EXPECT_EQ(form.findChild<QAction*>(QStringLiteral("EditFind")), &shown.Commands().Find());
     const auto documentCommands = [&] {
         TEditCommands& commands = shown.Commands();

@@ -126,18 +126,30 @@ TEST(MainForm, MenusTakeTheirCaptionsAndKeysFromTheStringTable)
         int string;
         const char* keys;
     };
-    const TCase menus[] = {{"miFile", 2034, ""},  {"miEdit", 2046, ""}, {"miTools", 2056, ""},
-                           {"miView", 2054, ""},  {"miHelp", 2059, ""}};
+    const TCase menus[] = {{"miFile", 2034, ""},
+                           {"miEdit", 2046, ""},
+                           {"miTools", 2056, ""},
+                           {"miView", 2054, ""},
+                           {"miHelp", 2059, ""}};
     const TCase items[] = {
-        {"miFileNew", 2035, ""},          {"miFileOpen", 2036, "Ctrl+O"},
-        {"miFileSave", 2038, "Ctrl+S"},   {"miFileSaveAs", 2039, ""},
-        {"miFileClose", 2040, ""},        {"miFilePageSetup", 2043, ""},
-        {"miFilePrint", 2044, "Ctrl+P"},  {"miFileSaveAll", 2041, ""},
-        {"miFileCloseAll", 2042, ""},     {"miFileExit", 2045, ""},
-        {"miToolsSettings", 2057, ""},    {"miHelpOnlineHelp", 2061, "F1"},
-        {"miHelpCheckForUpdates", 2062, ""}, {"miHelpHomePage", 2063, ""},
-        {"miHelpForum", 2065, ""},        {"miHelpContact", 2064, ""},
-        {"miHelpAbout", 2069, ""},        {"FileSaveAsImage", 0, "Ctrl+Shift+I"},
+        {"miFileNew", 2035, ""},
+        {"miFileOpen", 2036, "Ctrl+O"},
+        {"miFileSave", 2038, "Ctrl+S"},
+        {"miFileSaveAs", 2039, ""},
+        {"miFileClose", 2040, ""},
+        {"miFilePageSetup", 2043, ""},
+        {"miFilePrint", 2044, "Ctrl+P"},
+        {"miFileSaveAll", 2041, ""},
+        {"miFileCloseAll", 2042, ""},
+        {"miFileExit", 2045, ""},
+        {"miToolsSettings", 2057, ""},
+        {"miHelpOnlineHelp", 2061, "F1"},
+        {"miHelpCheckForUpdates", 2062, ""},
+        {"miHelpHomePage", 2063, ""},
+        {"miHelpForum", 2065, ""},
+        {"miHelpContact", 2064, ""},
+        {"miHelpAbout", 2069, ""},
+        {"FileSaveAsImage", 0, "Ctrl+Shift+I"},
     };
     // A language without a table of its own falls back to the English texts;
     // the captions are read again all the same.
@@ -345,7 +357,8 @@ TEST(MainForm, ReopenEntriesNameTheLastFilesAndOneThatIsGoneIsDropped)
     EXPECT_TRUE(shown.boxes.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.boxes.isEmpty(); }, 2000));
     EXPECT_EQ(shown.boxes.size(), 1);
-    EXPECT_TRUE(shown.boxes.front().startsWith(QStringLiteral("File not found"))) << shown.boxes.front().toStdString();
+    EXPECT_TRUE(shown.boxes.front().startsWith(QStringLiteral("File not found")))
+        << shown.boxes.front().toStdString();
     EXPECT_EQ(form.RecentFiles().Find(gone), nullptr);
     // The list itself keeps six files, so the oldest went when the seventh came.
     EXPECT_EQ(form.ReopenActions().size(), size_t(TMainForm::kReopenCount - 1));
