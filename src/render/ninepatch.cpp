@@ -58,6 +58,17 @@ bool ColumnsAlike(const QImage& image)
 
 constexpr int kStripWidth = 64;
 
+// Calls draw(top, rows) for bands of at most kBandRows rows from top down.
+// The toolkit hands a fill of more rows to its thread pool; for the small
+// copies and fills of a frame, waking the pool's threads (and, on a busy
+// machine, waiting for them) costs far more than the fill itself.
+constexpr int kBandRows = 64;
+template<class Draw> void ForEachBand(int top, int height, Draw&& draw)
+{
+    for (int row = 0; row < height; row += kBandRows)
+        draw(top + row, std::min(kBandRows, height - row));
+}
+
 // Only a painter that moves by whole pixels keeps the scaling's arithmetic
 // the same when the drawing moves to another picture.
 bool MovesByWholePixels(const QPainter& painter)
@@ -93,13 +104,17 @@ void DrawStretchedDown(QPainter& painter, const QRect& target, const QImage& ima
     {
         QPainter scaledPainter(&scaled);
         scaledPainter.setTransform(QTransform::fromTranslate(-target.left(), deviceTop));
-        scaledPainter.setClipRect(QRect(target.left(), top, width, shown.height()));
         scaledPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-        scaledPainter.drawImage(target, image);
+        ForEachBand(top, shown.height(), [&](int bandTop, int rows) {
+            scaledPainter.setClipRect(QRect(target.left(), bandTop, width, rows));
+            scaledPainter.drawImage(target, image);
+        });
     }
     if (!columnsAlike) {
-        painter.drawImage(QPoint(target.left(), top), scaled,
-                          QRect(0, shown.top(), width, shown.height()));
+        ForEachBand(top, shown.height(), [&](int bandTop, int rows) {
+            painter.drawImage(QPoint(target.left(), bandTop), scaled,
+                              QRect(0, bandTop + deviceTop, width, rows));
+        });
         return;
     }
     // A texture one pixel wide repeats pixel by pixel; a wider one in runs.
@@ -111,7 +126,10 @@ void DrawStretchedDown(QPainter& painter, const QRect& target, const QImage& ima
                   *reinterpret_cast<const QRgb*>(scaled.constScanLine(shown.top() + y)));
     }
     painter.setBrushOrigin(QPoint(target.left(), top));
-    painter.fillRect(QRect(target.left(), top, target.width(), shown.height()), QBrush(strip));
+    const QBrush brush(strip);
+    ForEachBand(top, shown.height(), [&](int bandTop, int rows) {
+        painter.fillRect(QRect(target.left(), bandTop, target.width(), rows), brush);
+    });
 }
 
 quint8 Blend(double strength, int colour, int pixel)

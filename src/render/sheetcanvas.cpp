@@ -187,7 +187,14 @@ void TCustomSheetCanvas::EndPaint(QPainter& target)
     m_painter.reset();
     target.save();
     target.setCompositionMode(QPainter::CompositionMode_Source);
-    target.drawImage(m_paintOrigin, *m_picture);
+    // In bands: the toolkit hands a copy of more rows to its thread pool, and
+    // waking its threads (on a busy machine, waiting for them) costs more
+    // than the copy.
+    constexpr int kBandRows = 64;
+    const int height = m_picture->height();
+    for (int top = 0; top < height; top += kBandRows)
+        target.drawImage(m_paintOrigin + QPoint(0, top), *m_picture,
+                         QRect(0, top, m_picture->width(), std::min(kBandRows, height - top)));
     target.restore();
     m_picture.reset();
     m_paintFont = TCanvasFont::None;
