@@ -381,19 +381,32 @@ void TTextorElement::InvalidateSelectionChange()
                at.paragraph->AreRowPositionsValid();
     };
     const TTextRange selection = m_editor->SelectionRange();
+    // Nothing was highlighted and nothing is: a caret that moved repaints itself.
+    if (old.IsEmpty() && !m_editor->HasSelection())
+        return;
+    // A selection whose rows are not known is taken to cover all the text.
+    const TTextor::TChangedBand unknown{0, TTextor::kChangedToEnd};
     // Rows are asked only when they stand for the text as it is now; else the
-    // whole element is repainted, and the band is learnt next time.
+    // whole element is repainted, or, when the selection went, the rows it
+    // covered (where they stood when it was drawn).
     if (m_textor->LayoutLockCount() > 0 || m_textor->IsLayingOut() ||
         !laidOut(selection.start) || !laidOut(selection.finish)) {
-        Invalidate();
+        if (m_editor->HasSelection()) {
+            Invalidate();
+            m_selectionBand = unknown;
+        } else {
+            InvalidateTextBand(old.top, old.bottom);
+        }
         return;
     }
     if (m_editor->HasSelection()) {
         const auto [first, last] = m_textor->RowsOfRange(selection);
-        if (first && last)
+        if (first && last) {
             m_selectionBand = TTextor::TChangedBand{first->Top(), last->Bottom()};
-        else
+        } else {
             Invalidate();
+            m_selectionBand = unknown;
+        }
     }
     InvalidateTextBand(old.top, old.bottom);
     InvalidateTextBand(m_selectionBand.top, m_selectionBand.bottom);
