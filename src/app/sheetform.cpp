@@ -111,6 +111,7 @@ void TSheetForm::SetSheet(TScheme* scheme, TSheet* sheet)
         m_sheet->RemoveNotify(TItfNotifyEvent::Bind<&TSheetForm::OnSheetNotify>(this));
         m_sheet->SetCaptured(nullptr);
         m_sheet->SetActive(false);
+        m_sheet->SetViewSize(QSize());
     }
     if (m_scheme)
         m_scheme->RemoveNotify(TItfNotifyEvent::Bind<&TSheetForm::OnSchemeNotify>(this));
@@ -187,6 +188,9 @@ void TSheetForm::OnSheetNotify(TItfObject*, TNotifyCode code, TNotifyParam param
             RepaintSheetRect(*reinterpret_cast<const QRect*>(param1));
         else
             viewport()->update();
+        break;
+    case TSheet::shMoved:
+        MoveSheetBand(*reinterpret_cast<const QRect*>(param1), int(param2));
         break;
     case TSheet::shFocusChanged:
     case TSheet::shHighlightChanged:
@@ -281,8 +285,10 @@ QRect TSheetForm::VisibleSheetRect() const
 
 void TSheetForm::UpdateMaxSize()
 {
-    if (m_sheet)
-        m_sheet->SetMaxSize(QSize(std::max(1, viewport()->width()), TSheet::kUnlimited));
+    if (!m_sheet)
+        return;
+    m_sheet->SetMaxSize(QSize(std::max(1, viewport()->width()), TSheet::kUnlimited));
+    m_sheet->SetViewSize(viewport()->size());
 }
 
 void TSheetForm::UpdateScrollRanges()
@@ -401,6 +407,22 @@ void TSheetForm::RepaintSheetRegion(const QRegion& sheetRegion)
         sheetRegion.translated(-SheetPointOf(QPoint(0, 0))).intersected(viewport()->rect());
     if (!region.isEmpty())
         viewport()->update(region);
+}
+
+// The pixels shown stay where they are good: the window moves them (the
+// toolkit moves along what it has yet to paint there) and paints only what
+// the move uncovers; the sheet asks for the rest.
+void TSheetForm::MoveSheetBand(const QRect& sheetRect, int dy)
+{
+    const QPoint scroll = SheetPointOf(QPoint(0, 0));
+    const QRect band = sheetRect.translated(-scroll);
+    const QRect area = band.united(band.translated(0, dy)).intersected(viewport()->rect());
+    if (area.isEmpty())
+        return;
+    viewport()->scroll(0, dy, area);
+    // The caret drawn in the band went with it; its old place is repainted there.
+    if (m_caretRect.intersects(sheetRect))
+        m_caretRect.translate(0, dy);
 }
 
 void TSheetForm::RepaintSheetRect(const QRect& sheetRect)

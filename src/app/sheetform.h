@@ -121,6 +121,7 @@ private:
     void SyncScrollBarsToSheet();
     void RepaintSheetRect(const QRect& sheetRect);
     void RepaintSheetRegion(const QRegion& sheetRegion);
+    void MoveSheetBand(const QRect& sheetRect, int dy);
     void CaretChanged();
     void CursorChanged();
     void FocusChanged();

@@ -123,6 +123,12 @@ void TSheet::Flush()
         return set;
     };
     while (m_pending) {
+        if (take(pnMove)) {
+            const QRect rect = std::exchange(m_moveRect, QRect());
+            const int dy = std::exchange(m_moveDy, 0);
+            if (!m_repaintAll)
+                Notify(shMoved, reinterpret_cast<TNotifyParam>(&rect), TNotifyParam(dy));
+        }
         if (take(pnMaxSize))
             Rearrange(false);
         if (take(pnContentSize))
@@ -183,6 +189,37 @@ void TSheet::RequestRepaint(const QRect& rect)
         return;
     }
     Notify(shRepaint, reinterpret_cast<TNotifyParam>(&rect));
+}
+
+void TSheet::RequestMove(const QRect& rect, int dy)
+{
+    if (rect.isEmpty() || dy == 0)
+        return;
+    if (m_updateDepth == 0 || (m_pending & pnMove)) {
+        // Only one band moves at a time; anything more is painted again.
+        if (m_pending & pnMove) {
+            const QRect first = std::exchange(m_moveRect, QRect());
+            RequestRepaint(first);
+            RequestRepaint(first.translated(0, std::exchange(m_moveDy, 0)));
+            m_pending &= ~pnMove;
+        }
+        RequestRepaint(rect);
+        RequestRepaint(rect.translated(0, dy));
+        return;
+    }
+    // What was asked to be repainted before the move, inside the band, is
+    // repainted where the band takes it too.
+    if (!m_repaintAll) {
+        const QRegion moved = m_repaintRegion.intersected(rect).translated(0, dy);
+        if (!moved.isEmpty()) {
+            m_repaintRegion += moved;
+            if (m_repaintRegion.rectCount() > kMaxRepaintRects)
+                m_repaintRegion = m_repaintRegion.boundingRect();
+        }
+    }
+    m_pending |= pnMove;
+    m_moveRect = rect;
+    m_moveDy = dy;
 }
 
 void TSheet::RequestRepaintAll()

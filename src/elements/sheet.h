@@ -46,7 +46,12 @@ public:
 // carries a const QRect* in sheet coordinates as its first parameter, or 0 for
 // everything. The rectangles requested inside a bracket are collected: the one
 // repaint at its end names their bounding rectangle and, as its second
-// parameter, a const QRegion* with the rectangles themselves.
+// parameter, a const QRegion* with the rectangles themselves. A bracket may
+// also move one band of pixels (RequestMove): the move notification carries
+// the band before the move (const QRect*, sheet coordinates) and the distance
+// down, and comes first of all the bracket's notifications, so that a window
+// moves what it shows before it repaints the bracket's rectangles, which are
+// in the coordinates after the move.
 class TSheet : public TItfObject
 {
 public:
@@ -66,6 +71,7 @@ public:
         shReadOnlyChanged = 25,
         shActiveChanged = 26,
         shScrollPositionChanged = 27,
+        shMoved = 28,
     };
     static constexpr int kUnlimited = 0x3FFFFFFF;
     static constexpr int kTimerInterval = 300; // hover and auto-scroll, in ms
@@ -159,6 +165,10 @@ public:
     QPoint ScrollPosition() const { return m_scrollPosition; }
     void SetScrollPosition(QPoint position);
     QSize MaxSize() const { return m_maxSize; }
+    // The size of the window's view of the sheet, empty while not known; with
+    // the scroll position it names the part shown.
+    void SetViewSize(QSize size) { m_viewSize = size; }
+    QRect ViewRect() const { return QRect(m_scrollPosition, m_viewSize); }
     void SetMaxSize(QSize size);
     int ContentWidth() const;
     int ContentHeight() const;
@@ -182,6 +192,12 @@ public:
     void RequestRepaint(const QRect& rect);
     // A repaint of the whole window.
     void RequestRepaintAll();
+    // Inside a bracket: the pixels of rect (sheet coordinates) now belong dy
+    // lower (dy < 0: higher), unchanged; what else changed is repainted with
+    // RequestRepaint in the coordinates after the move. A second move, or a
+    // request outside a bracket, repaints the band where it was and where it
+    // goes instead.
+    void RequestMove(const QRect& rect, int dy);
     void ContentSizeChanged();
     // Drops every reference to an element that leaves the sheet.
     void ForgetElement(TVisualElement* element);
@@ -197,6 +213,7 @@ private:
         pnMarks = 1 << 6,
         pnHighlight = 1 << 7,
         pnRepaint = 1 << 8,
+        pnMove = 1 << 9,
     };
     void Post(quint16 pending);
     void Flush();
@@ -218,6 +235,9 @@ private:
     // What the bracket's repaint covers: m_repaintAll, or the region.
     bool m_repaintAll = false;
     QRegion m_repaintRegion;
+    QRect m_moveRect;
+    int m_moveDy = 0;
+    QSize m_viewSize;
     bool m_destroying = false;
     bool m_readOnly = false;
     bool m_active = false;

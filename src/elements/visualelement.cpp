@@ -370,8 +370,10 @@ bool TVisualElement::SetBounds(int left, int top, int descent, int height, int w
     const bool heightOnly = left == m_left && top == m_top && width == m_width;
     const bool widthOnly =
         left == m_left && top == m_top && height == m_height && descent == m_descent;
+    // Both sizes changing repaint the bands of both edges.
+    const bool sizeOnly = left == m_left && top == m_top;
     QRect oldPaintRect;
-    if (heightOnly || widthOnly)
+    if (sizeOnly)
         GetPaintRect(oldPaintRect);
     else
         Invalidate();
@@ -384,7 +386,13 @@ bool TVisualElement::SetBounds(int left, int top, int descent, int height, int w
         InvalidateHeightChange(oldPaintRect, oldRect.height());
     else if (widthOnly)
         InvalidateWidthChange(oldPaintRect, oldRect.width());
-    else
+    else if (sizeOnly) {
+        // A change of the descent alone counts as one of the height.
+        if (height != oldRect.height() || width == oldRect.width())
+            InvalidateHeightChange(oldPaintRect, oldRect.height());
+        if (width != oldRect.width())
+            InvalidateWidthChange(oldPaintRect, oldRect.width());
+    } else
         Invalidate();
     if (oldRect.topLeft() != QPoint(left, top))
         AbsolutePositionChanged();

@@ -595,6 +595,26 @@ int TCustomSheetCanvas::FrameWidthChangeBand(TSheetThemeElement element, int old
     return zone.right();
 }
 
+QImage TCustomSheetCanvas::FrameRows(TSheetThemeElement element, int height, int first,
+                                     int count) const
+{
+    const TSheetThemeElementData& data = Theme().Element(element);
+    const QMargins zone = data.Zone();
+    const QSize piece = data.PieceSize();
+    if (count <= 0 || piece.isEmpty() ||
+        !data.ColumnsRepeatAcross(zone.left(), piece.width() - zone.right()))
+        return QImage();
+    // One column of the middle stands for all of it.
+    const int width = zone.left() + zone.right() + 1;
+    QImage rows(width, count, QImage::Format_ARGB32_Premultiplied);
+    rows.fill(Qt::transparent);
+    QPainter painter(&rows);
+    painter.translate(0, -first);
+    data.DrawFrame(painter, QRect(0, 0, width, height), 0);
+    painter.end();
+    return rows;
+}
+
 QSize TCustomSheetCanvas::PieceSize(TSheetThemeElement element) const
 {
     return Theme().Element(element).PieceSize();

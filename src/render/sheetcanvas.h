@@ -161,6 +161,12 @@ public:
     // everywhere (its top, middle or bottom row stretches columns that are
     // not alike, or the width is too small for both zones).
     int FrameWidthChangeBand(TSheetThemeElement element, int oldWidth, int newWidth) const;
+    // Rows first to first + count of a frame drawn in a rectangle of the given
+    // height (at its top, rows counted from there), as a picture one row per
+    // row: each row holds every colour the frame has in that row, whatever its
+    // width. Null when the frame's middle columns are not alike, so that no
+    // narrow picture stands for every width.
+    QImage FrameRows(TSheetThemeElement element, int height, int first, int count) const;
 
     // Forgets fonts, line heights and caption widths; they are measured again on
     // next use. Called on every change of the settings.

@@ -128,6 +128,20 @@ public:
     };
     static constexpr int kChangedToEnd = std::numeric_limits<int>::max();
     TChangedBand LastPassChanges() const { return m_passChanges; }
+    // When the last pass changed the height of one paragraph only and
+    // everything after it only moved: the rows from changedTop to
+    // changedBottom (text coordinates after the pass) are new or changed, and
+    // every row that stood at or below from before the pass now stands dy
+    // lower (dy < 0: higher), unchanged. Empty (dy 0) otherwise.
+    struct TPassMove
+    {
+        int changedTop = 0;
+        int changedBottom = 0;
+        int from = 0;
+        int dy = 0;
+        bool IsEmpty() const { return dy == 0; }
+    };
+    TPassMove LastPassMove() const { return m_passMove; }
     int RowLeft(const TRow& row) const;
     QRect RowRect(const TRow& row) const;
     TRow* RowAt(int y, TRowClamp clamp) const;
@@ -226,6 +240,7 @@ private:
     // The content height the embedded elements were last placed for.
     int m_placedHeight = 0;
     TChangedBand m_passChanges;
+    TPassMove m_passMove;
     // How many paragraphs are how wide (zero widths left out), followed as
     // paragraphs are laid out and destroyed: the widest is the last key.
     std::map<int, int> m_paragraphWidths;

@@ -23,6 +23,7 @@
 #include "textor/textrules.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace textorelement_p;
 
@@ -702,15 +703,32 @@ void TTextorElement::TextorLaidOut(bool changed)
         m_editor->ApplyPendingSelection(changed);
     }
     const QRect oldBounds = BoundsRect();
+    QRect oldPaintRect;
+    GetPaintRect(oldPaintRect);
+    // When the rows below one paragraph only moved, their pixels move along
+    // and the frame repaints its bottom zone only, if the element grows or
+    // shrinks by just as much.
+    const TTextor::TPassMove move = m_textor->LastPassMove();
+    m_movingHeightBand = move.IsEmpty() ? -1 : MovingFrameBand();
+    const bool mayMove = m_movingHeightBand >= 0;
     UpdateBounds();
+    m_movingHeightBand = -1;
     RecomputeLineHeight();
     // Only the rows the pass made or moved look different; a change of the
-    // element's place, or of both its width and height, has repainted all of
-    // it already.
+    // element's place has repainted all of it already.
     const TTextor::TChangedBand changes = m_textor->LastPassChanges();
-    if (BoundsRect().topLeft() == oldBounds.topLeft() &&
-        (BoundsRect().width() == oldBounds.width() || BoundsRect().height() == oldBounds.height()))
-        InvalidateTextBand(changes.top, changes.bottom);
+    if (BoundsRect().topLeft() == oldBounds.topLeft()) {
+        if (mayMove && BoundsRect().height() == oldBounds.height() + move.dy &&
+            MovingFrameBand() >= 0 && RequestRowsMove(move, oldPaintRect)) {
+            InvalidateTextBand(move.changedTop, move.changedBottom);
+            InvalidateFrameRows(move, oldBounds.height());
+        } else {
+            // The frame's change was taken for a move that did not happen.
+            if (mayMove && BoundsRect() != oldBounds)
+                Invalidate();
+            InvalidateTextBand(changes.top, changes.bottom);
+        }
+    }
     if (IsFocused() && Sheet())
         Sheet()->UpdateCaret();
     m_internalState &= ~isRefreshing;
@@ -806,11 +824,103 @@ void TTextorElement::LeavingSheet()
 
 int TTextorElement::HeightChangeBand(int oldHeight) const
 {
+    if (m_movingHeightBand >= 0)
+        return m_movingHeightBand;
     TSheetThemeElement frame;
     if (!FrameThemeElement(frame))
         return 0;
     const TSheetCanvas* canvas = Sheet() ? Sheet()->Canvas() : nullptr;
     return canvas ? canvas->FrameHeightChangeBand(frame, oldHeight, Height()) : -1;
+}
+
+int TTextorElement::MovingFrameBand() const
+{
+    const TSheet* sheet = Sheet();
+    const TSheetCanvas* canvas = sheet ? sheet->Canvas() : nullptr;
+    // The frame has to be drawn from rows of its own that stand for every
+    // width, and the view has to be known to find the frame rows that change;
+    // the marks of a selected or highlighted element, or of one holding it,
+    // lie over the rows and do not move with them.
+    if (!canvas || !IsVisible() || sheet->ViewRect().isEmpty() || m_textor->LayoutLockCount() > 0)
+        return -1;
+    for (const TVisualElement* at = this; at; at = at->VisualParent())
+        if (at->IsSelected() || at->IsHighlighted())
+            return -1;
+    TSheetThemeElement frame;
+    if (!FrameThemeElement(frame))
+        return 0;
+    const QMargins zone = canvas->Theme().Element(frame).Zone();
+    // Both edges fit, as they must for the rows between them to stay.
+    if (Height() < zone.top() + zone.bottom() || canvas->FrameRows(frame, Height(), 0, 1).isNull())
+        return -1;
+    return zone.bottom();
+}
+
+bool TTextorElement::RequestRowsMove(const TTextor::TPassMove& move, const QRect& oldPaintRect)
+{
+    // From the first row below the paragraph to the element's old bottom,
+    // as far as the element and its containers show it.
+    QRect band(oldPaintRect.left(), ContentOrigin().y() + move.from, oldPaintRect.width(), 0);
+    band.setBottom(oldPaintRect.bottom());
+    const QPoint at = LocalToSheet(QPoint(0, 0));
+    band.translate(at);
+    band &= QRect(at + oldPaintRect.topLeft(), oldPaintRect.size());
+    for (const TVisualElement* parent = VisualParent(); parent; parent = parent->VisualParent()) {
+        QRect paintRect;
+        parent->GetPaintRect(paintRect);
+        band &= QRect(parent->LocalToSheet(paintRect.topLeft()), paintRect.size());
+    }
+    if (band.isEmpty())
+        return false;
+    Sheet()->RequestMove(band, move.dy);
+    return true;
+}
+
+void TTextorElement::InvalidateFrameRows(const TTextor::TPassMove& move, int oldHeight)
+{
+    TSheetThemeElement frame;
+    const TSheetCanvas* canvas = Sheet() ? Sheet()->Canvas() : nullptr;
+    if (!canvas || !FrameThemeElement(frame))
+        return;
+    // The rows of the view, in the element's coordinates.
+    const QRect view = Sheet()->ViewRect().translated(-LocalToSheet(QPoint(0, 0)));
+    const int first = std::max(0, view.top());
+    const int last = std::min(Height(), view.top() + view.height());
+    if (first >= last)
+        return;
+    // Rows from here down came from dy higher (dy < 0: lower); the rows
+    // between were painted again with the changed paragraph.
+    const int movedFrom = ContentOrigin().y() + move.from + move.dy;
+    const int changedTop = ContentOrigin().y() + move.changedTop - 1;
+    const int changedBottom = ContentOrigin().y() + move.changedBottom + 1;
+    const QImage now = canvas->FrameRows(frame, Height(), first, last - first);
+    // The old rows these came from: the same rows above the change, dy
+    // higher below it.
+    const int oldFirst = std::max(0, first - std::max(0, move.dy));
+    const int oldLast = std::min(oldHeight, last + std::max(0, -move.dy));
+    const QImage before = canvas->FrameRows(frame, oldHeight, oldFirst, oldLast - oldFirst);
+    QRect paintRect;
+    GetPaintRect(paintRect);
+    const auto rowBytes = size_t(now.width()) * sizeof(QRgb);
+    int runStart = -1;
+    const auto flush = [&](int end) {
+        if (runStart >= 0)
+            InvalidateRect(QRect(paintRect.left(), runStart, paintRect.width(), end - runStart));
+        runStart = -1;
+    };
+    for (int y = first; y < last; ++y) {
+        const int from = y < movedFrom ? y : y - move.dy;
+        const bool repainted = y >= changedTop && y < changedBottom;
+        const bool differs =
+            !repainted && (from < oldFirst || from >= oldLast || before.isNull() || now.isNull() ||
+                           std::memcmp(now.constScanLine(y - first),
+                                       before.constScanLine(from - oldFirst), rowBytes) != 0);
+        if (differs && runStart < 0)
+            runStart = y;
+        else if (!differs)
+            flush(y);
+    }
+    flush(last);
 }
 
 int TTextorElement::WidthChangeBand(int oldWidth) const

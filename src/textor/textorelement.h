@@ -268,6 +268,17 @@ private:
     // Repaints the band of the text from top to bottom (text coordinates;
     // bottom may be TTextor::kChangedToEnd) across the element.
     void InvalidateTextBand(int top, int bottom);
+    // Whether the pixels of rows that only moved may move on the sheet: the
+    // band of the frame's bottom edge that a change of the height repaints
+    // then, else -1.
+    int MovingFrameBand() const;
+    // Asks the sheet to move the pixels of the rows below the changed
+    // paragraph (oldPaintRect: the element's before the pass); false when
+    // none of them is shown.
+    bool RequestRowsMove(const TTextor::TPassMove& move, const QRect& oldPaintRect);
+    // Repaints the rows of the view whose frame pixels the height change
+    // from oldHeight altered, beside the rows moved from move.from down.
+    void InvalidateFrameRows(const TTextor::TPassMove& move, int oldHeight);
     // Repaints the rows whose selection highlight changed.
     void InvalidateSelectionChange();
     // The range an edit of this kind replaces, where its content goes and where
@@ -288,6 +299,8 @@ private:
     bool m_layoutHeld = true;
     int m_lineHeight = 0;
     int m_layoutWidth = 0;
+    // While rows move: the band HeightChangeBand answers (-1: the frame's own).
+    int m_movingHeightBand = -1;
     // The rows the selection covered when it was last repainted, in text
     // coordinates (empty: no selection).
     TTextor::TChangedBand m_selectionBand;

@@ -99,6 +99,14 @@ void TTextor::Layout(bool)
     TParagraph* const start = std::exchange(m_staleFirst, nullptr);
     m_passStop = std::exchange(m_staleLast, nullptr);
     m_passChanges = TChangedBand{};
+    m_passMove = TPassMove{};
+    // How many paragraphs changed height, the move the last of them made, and
+    // the lowest row changed without moving; new paragraphs and rows that only
+    // moved down inside an unchanged height are no simple move.
+    int heightChanges = 0;
+    bool movable = true;
+    TPassMove move;
+    int changedBottom = 0;
     struct TPassEnd
     {
         TTextor& textor;
@@ -112,6 +120,7 @@ void TTextor::Layout(bool)
                 textor.m_staleFirst = textor.m_firstParagraph;
                 textor.m_staleLast = textor.m_lastParagraph;
                 textor.m_passChanges = TChangedBand{0, kChangedToEnd};
+                textor.m_passMove = TPassMove{};
             }
         }
     } passEnd{*this};
@@ -138,6 +147,19 @@ void TTextor::Layout(bool)
             const int bottom = paragraph->m_changedBottom;
             const bool toEnd = bottom == kChangedToEnd || paragraph->Height() != oldHeight;
             noteChanged(top + paragraph->m_changedTop, toEnd ? kChangedToEnd : top + bottom);
+            if (oldHeight < 0) {
+                movable = false;
+            } else if (paragraph->Height() != oldHeight) {
+                // Rows that moved inside the paragraph are repainted with it.
+                ++heightChanges;
+                move.from = top + oldHeight;
+                move.dy = paragraph->Height() - oldHeight;
+                changedBottom = std::max(changedBottom, top + paragraph->Height());
+            } else if (bottom == kChangedToEnd) {
+                movable = false;
+            } else if (paragraph->m_changedTop < bottom) {
+                changedBottom = std::max(changedBottom, top + bottom);
+            }
         } else if (paragraph->ElementCount() > 0)
             paragraph->ShiftElements(paragraph->Top() - paragraph->m_elementsTop);
         if (paragraph == m_passStop) {
@@ -148,6 +170,15 @@ void TTextor::Layout(bool)
             }
             break;
         }
+    }
+    // Only one paragraph grew or shrank, and no paragraph went without a
+    // layout of its own (a removed one moves what follows it too): all below
+    // it moved by the same distance.
+    if (movable && heightChanges == 1 && m_heights.Total() - m_placedHeight == move.dy &&
+        !m_passChanges.IsEmpty()) {
+        move.changedTop = m_passChanges.top;
+        move.changedBottom = std::max(changedBottom, move.from + move.dy);
+        m_passMove = move;
     }
     // Paragraphs removed since the last pass took their rows along: what
     // followed them moved up.

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 // Collects what the viewport is asked to paint.
@@ -229,14 +231,17 @@ void ExpectShownAsPaintedAnew(const TShownSheet& shown)
     EXPECT_EQ(onScreen, fresh);
 }
 
-// A framed text of short paragraphs, as wide as its longest row, focused.
-std::unique_ptr<TScheme> FramedText(int paragraphs, const QString& longest, int longestAt)
+// A framed text of short paragraphs but the given ones, as wide as its
+// longest row.
+std::unique_ptr<TScheme> FramedText(int paragraphs, const std::map<int, QString>& given)
 {
     QString value;
     for (int i = 0; i < paragraphs; ++i) {
         if (i > 0)
             value += QStringLiteral("\r\n");
-        value += i == longestAt ? longest : QStringLiteral("Paragraph %1 is short.").arg(i);
+        const auto found = given.find(i);
+        value += found != given.end() ? found->second
+                                      : QStringLiteral("Paragraph %1 is short.").arg(i);
     }
     auto scheme = std::make_unique<TScheme>(&TTextorElement::Class(), QStringLiteral("Text"));
     auto& text = *static_cast<TTextorElement*>(scheme->Root());
@@ -250,7 +255,7 @@ std::unique_ptr<TScheme> FramedText(int paragraphs, const QString& longest, int 
 // edge moves, and only the edge and the edited row are painted again.
 TEST(SheetForm, AKeystrokeThatWidensATextRepaintsItsRightEdgeAndTheRow)
 {
-    TShownSheet shown(FramedText(120, QStringLiteral("The longest paragraph of them all"), 3),
+    TShownSheet shown(FramedText(120, {{3, QStringLiteral("The longest paragraph of them all")}}),
                       QSize(900, 400));
     auto& text = static_cast<TTextorElement&>(shown.Root());
     text.SetFocus(QString(), QPoint());
@@ -281,6 +286,69 @@ TEST(SheetForm, AKeystrokeThatWidensATextRepaintsItsRightEdgeAndTheRow)
     // Narrower again: the frame's edge comes back and leaves nothing behind.
     for (int deleted = 0; deleted < 12; ++deleted)
         shown.Key(Qt::Key_Backspace);
+    shown.Viewport()->removeEventFilter(&spy);
+    ExpectShownAsPaintedAnew(shown);
+}
+
+// A row that wrapping adds or takes away moves everything below it: the
+// window moves those pixels and paints the changed paragraph and what the
+// move uncovers, and what it shows is still what painting it anew gives.
+TEST(SheetForm, ARowAddedOrRemovedMovesThePixelsBelowInsteadOfPaintingThem)
+{
+    // A paragraph that wraps keeps the text as wide as it may be.
+    QString longest;
+    for (int word = 0; word < 14; ++word)
+        longest += QStringLiteral("word%1 ").arg(word);
+    // Short enough for the window to show where the frame's shading turns,
+    // which moves a little as the text grows.
+    TShownSheet shown(FramedText(60, {{2, longest + longest + longest + longest},
+                                       {10, longest + QStringLiteral("end")}}),
+                      QSize(640, 480));
+    auto& text = static_cast<TTextorElement&>(shown.Root());
+    text.SetFocus(QString(), QPoint());
+    TParagraph* paragraph = text.Textor().FirstParagraph();
+    for (int i = 0; i < 10; ++i)
+        paragraph = paragraph->Next();
+    ASSERT_EQ(paragraph->FirstRow(), paragraph->LastRow());
+    text.Editor()->SetCaret(paragraph->PositionAtOffset(20));
+    QApplication::processEvents();
+    const auto rows = [&] {
+        int count = 0;
+        for (const TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
+            ++count;
+        return count;
+    };
+    // The lowest quarter of the window shows paragraphs far below the edit.
+    const QRect farBelow(0, shown.Viewport()->height() * 3 / 4, shown.Viewport()->width() - 40,
+                         shown.Viewport()->height() / 4);
+    TPaintSpy spy;
+    shown.Viewport()->installEventFilter(&spy);
+    bool wrapped = false;
+    for (int typed = 0; typed < 200 && !wrapped; ++typed) {
+        spy.painted = QRegion();
+        shown.Type(QStringLiteral("m"));
+        wrapped = rows() > 1;
+    }
+    ASSERT_TRUE(wrapped);
+    EXPECT_FALSE(spy.painted.isEmpty());
+    EXPECT_FALSE(spy.painted.intersects(farBelow));
+    ExpectShownAsPaintedAnew(shown);
+    // Back to one row: everything below moves up again.
+    bool joined = false;
+    for (int deleted = 0; deleted < 200 && !joined; ++deleted) {
+        spy.painted = QRegion();
+        shown.Key(Qt::Key_Backspace);
+        joined = rows() == 1;
+    }
+    ASSERT_TRUE(joined);
+    // Only the row the move brings up from below the window is new there.
+    const int rowHeight = text.Textor().RowRect(*paragraph->FirstRow()).height();
+    EXPECT_FALSE(spy.painted.intersects(farBelow.adjusted(0, 0, 0, -rowHeight - 2)));
+    ExpectShownAsPaintedAnew(shown);
+    // A new paragraph and its removal are painted the ordinary way.
+    shown.Key(Qt::Key_Return);
+    ExpectShownAsPaintedAnew(shown);
+    shown.Key(Qt::Key_Backspace);
     shown.Viewport()->removeEventFilter(&spy);
     ExpectShownAsPaintedAnew(shown);
 }
