@@ -8,6 +8,7 @@
 #include "app/hintwindow.h"
 #include "app/logarea.h"
 #include "app/programicon.h"
+#include "app/settings.h"
 #include "app/sheeteditactions.h"
 #include "app/sheetform.h"
 #include "app/sheetimage.h"
@@ -159,8 +160,11 @@ TMainForm::TMainForm(TGlobal& global, QWidget* parent)
       m_recentFiles(std::make_unique<TRecentFiles>()),
       m_documentor(std::make_unique<TDocumentor>()),
       m_menuHint(std::make_unique<THintWindow>(this)), m_menuHintTimer(new QTimer(this)),
-      m_editForm(new TEditForm(this))
+      m_editForm(new TEditForm(this, nullptr, &global.Settings().PaletteForm(),
+                               &global.Settings().SheetForm()))
 {
+    // Printing takes its theme, font size and scale from the user's settings.
+    TSheetPrinter::Instance().SetPrintSettings(&global.Settings().Print());
     setObjectName(QStringLiteral("TMainForm"));
     setAcceptDrops(true);
     setCentralWidget(m_editForm);
@@ -206,6 +210,7 @@ TMainForm::~TMainForm()
 {
     Localization().RemoveNotify(TItfNotifyEvent::Bind<&TMainForm::OnLanguageNotify>(this));
     TLogRoot::SetSettingsPageOpener({});
+    TSheetPrinter::Instance().SetPrintSettings(nullptr);
     // The edit window lets go of the document's sheets before the manager frees
     // the documents.
     m_editForm->ShowDocument(nullptr, nullptr, nullptr, nullptr);

@@ -28,6 +28,8 @@ public:
 
     explicit TPaletteWindow(QWidget* parent = nullptr, TPalette* palette = nullptr,
                             TPaletteFormSettings* settings = nullptr);
+    // The window's settings group ("PaletteForm"), or nullptr for the defaults.
+    TPaletteFormSettings* Settings() const { return m_settings; }
     ~TPaletteWindow() override;
 
     void SetSheet(TSheet* sheet);

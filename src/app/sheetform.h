@@ -52,6 +52,8 @@ public:
     TSheetEditActions& EditActions() const { return *m_editActions; }
     // The open drop-down list's window, or nullptr.
     TDropDownWindow* DropDownWindow() const { return m_dropDownWindow.get(); }
+    // The window's settings group ("SheetForm"), or nullptr for the defaults.
+    TSheetFormSettings* Settings() const { return m_settings; }
     THintWindow& HintWindow() const { return *m_hintWindow; }
 
     // Keys the sheet did not consume go to the hook before the editing keys;

@@ -6,7 +6,9 @@
 #include "app/logarea.h"
 #include "app/mainform.h"
 #include "app/palettewindow.h"
+#include "app/settings.h"
 #include "app/sheetform.h"
+#include "app/sheetprinter.h"
 #include "documents/documentor.h"
 #include "documents/recentfiles.h"
 #include "documents/schemedocument.h"
@@ -187,6 +189,19 @@ TEST(MainForm, MenusTakeTheirCaptionsAndKeysFromTheStringTable)
     EXPECT_TRUE(form.ViewMenu().actions().contains(&form.EditForm().Commands().Palette()));
     ASSERT_NE(shown.Current(), nullptr);
     EXPECT_EQ(form.windowTitle(), shown.Current()->Title() + QStringLiteral(" — Tessel"));
+}
+
+TEST(MainForm, TheWindowsAndPrintingFollowTheUsersSettings)
+{
+    TShownMainForm shown;
+    TMainForm& form = shown.Show();
+    TSettings& settings = shown.global->Settings();
+    EXPECT_EQ(form.EditForm().SheetForm().Settings(), &settings.SheetForm());
+    EXPECT_EQ(form.EditForm().PaletteWindow().Settings(), &settings.PaletteForm());
+    EXPECT_EQ(&TSheetPrinter::Instance().PrintSettings(), &settings.Print());
+    shown.form.reset();
+    EXPECT_NE(&TSheetPrinter::Instance().PrintSettings(), &settings.Print())
+        << "the printer lets go of the settings with the window";
 }
 
 TEST(MainForm, VerbsAndPrintingComeWithADocumentOnly)
