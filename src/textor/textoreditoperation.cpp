@@ -152,6 +152,8 @@ bool TTextorEditOperation::TryMerge(TOperation* previousOperation)
     auto* previous = dynamic_cast<TTextorEditOperation*>(previousOperation);
     if (!previous || typeid(*previous) != typeid(*this) || previous->ElementId() != ElementId())
         return false;
+    if (m_source != TEditSource::Keyboard || previous->m_source != TEditSource::Keyboard)
+        return false;
     if (!previous->m_time.isValid() || !m_time.isValid() ||
         previous->m_time.msecsTo(m_time) >= kMergeIntervalMs)
         return false;

@@ -2,6 +2,7 @@
 
 #include "elements/schemeoperations.h"
 #include "textor/textattributes.h"
+#include "textor/textoroptions.h"
 #include "textor/textposition.h"
 
 #include <QDateTime>
@@ -40,11 +41,14 @@ public:
     const TKnot* RemovedContent() const { return m_removedContent.get(); }
     const QDateTime& Time() const { return m_time; }
     bool SelectsInserted() const { return m_selectInserted; }
+    TEditSource Source() const { return m_source; }
+    void SetSource(TEditSource source) { m_source = source; }
 
     QString Caption() const override;
-    // Folds this edit into previous when both are edits of the same kind on the
-    // same element less than kMergeInterval apart, and this one types on where
-    // previous stopped typing or backspaces on where previous stopped.
+    // Folds this edit into previous when both are keystroke edits of the same
+    // kind on the same element less than kMergeInterval apart, and this one
+    // types on where previous stopped typing or backspaces on where previous
+    // stopped. Edits made by commands never merge, either way.
     bool TryMerge(TOperation* previous) override;
 
     static constexpr qint64 kMergeIntervalMs = 800;
@@ -70,6 +74,7 @@ private:
     TFilerMode m_loaderMode = TFilerMode::Snapshot;
     TFilerOptions m_loaderOptions = 0;
     bool m_selectInserted = false;
+    TEditSource m_source = TEditSource::Command;
     std::unique_ptr<TKnot> m_removedContent;
     TTextIndexRange m_insertedRange;
 };

@@ -54,6 +54,7 @@ struct TReplacement
     bool selectInserted = false;
     TFilerOptions loaderOptions = 0;
     TFilerMode loaderMode = TFilerMode::Snapshot;
+    TEditSource source = TEditSource::Command;
 };
 
 // The element whose value is text edited in place: it owns a textor and sizes
@@ -95,7 +96,8 @@ public:
     // Creates (on) or drops (off) the editor; called when the focus comes and goes.
     void SetEditing(bool on);
     // Replaces the editor's selection with text (nullopt: deletes it) as one edit.
-    void TypeText(const std::optional<QString>& text, bool selectInserted);
+    void TypeText(const std::optional<QString>& text, bool selectInserted,
+                  TEditSource source = TEditSource::Command);
     // The replacement stays selected (the replace command).
     void ReplaceSelection(const QString& text) override { TypeText(text, true); }
     QString SelectedText() const override;

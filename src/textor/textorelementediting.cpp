@@ -74,6 +74,7 @@ void TTextorElement::ReplaceWithContent(const TReplacement& replacement, TKnot* 
                                 AttributesForInsertionAt(target.attributesAt.Normalized()),
                                 *content, replacement.loaderMode, replacement.loaderOptions,
                                 replacement.selectInserted);
+    operation->SetSource(replacement.source);
     TOperation::Run(std::move(operation), Scheme() ? Scheme()->UndoRedo() : nullptr);
 }
 
@@ -414,7 +415,7 @@ void TTextorElement::InvalidateSelectionChange()
 
 void TTextorElement::EditRequested(const TTextorEditRequest& request)
 {
-    TypeText(request.text, request.selectInserted);
+    TypeText(request.text, request.selectInserted, TEditSource::Keyboard);
     if (!request.text && !HasValue() && Sheet() && Sheet()->DropDown())
         Sheet()->CloseDropDown(false);
 }
@@ -445,10 +446,11 @@ void TTextorElement::MarkSelectedElements()
     UnlockMarks();
 }
 
-void TTextorElement::TypeText(const std::optional<QString>& text, bool selectInserted)
+void TTextorElement::TypeText(const std::optional<QString>& text, bool selectInserted,
+                              TEditSource source)
 {
     if (!text) {
-        ReplaceWithContent({.kind = TReplaceKind::Selection}, nullptr);
+        ReplaceWithContent({.kind = TReplaceKind::Selection, .source = source}, nullptr);
         return;
     }
     TKnot content(kContentName);
@@ -457,8 +459,9 @@ void TTextorElement::TypeText(const std::optional<QString>& text, bool selectIns
         content.AddKnot(kBreakName);
     else
         content.AddKnot(QStringLiteral("Chars"))->WriteString(kValueName, *text);
-    ReplaceWithContent({.kind = TReplaceKind::Selection, .selectInserted = selectInserted},
-                       &content);
+    ReplaceWithContent(
+        {.kind = TReplaceKind::Selection, .selectInserted = selectInserted, .source = source},
+        &content);
 }
 
 QString TTextorElement::SelectedText() const

@@ -91,3 +91,12 @@ constexpr TTextorBehaviour tbMinHeightBits = tbMinHeight60 | tbMinHeight120 | tb
 constexpr TTextorBehaviour tbLayoutBits = tbContent | tbExtraIndent | tbWideWhenEmpty |
                                           tbFrameBits | tbFontBits | tbMaxWidthBits |
                                           tbNarrowMin | tbMinWidthBits | tbMinHeightBits;
+
+// Where an edit comes from. Only keys typed into the text (characters,
+// Backspace, Delete) merge with the keystroke edit just before them; an edit
+// by any command (an inserted element, a paste, a replacement) is a step of
+// its own.
+enum class TEditSource : quint8 {
+    Command,
+    Keyboard,
+};

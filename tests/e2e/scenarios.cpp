@@ -183,10 +183,9 @@ void OpenEditAndSave()
             QStringLiteral("the palette to offer the element"));
     Screenshot(QStringLiteral("palette"));
     program.palette->scrollToItem(row);
-    // The caret shows where the element went: after it, back before it once
-    // undone, after it again once redone. (Typing that went on less than the
-    // merge interval before joins the insertion's undo step, so undo may take
-    // the caret further back.)
+    // The caret shows where the element went: after it, back exactly where
+    // typing stopped once undone (the insertion is a step of its own, however
+    // soon it follows the typing), after it again once redone.
     const auto caret = [&] {
         return program.sheet->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     };
@@ -198,8 +197,9 @@ void OpenEditAndSave()
     const QRect after = caret();
 
     Key(QStringLiteral("ctrl+z"));
-    WaitFor([&] { return redo->isEnabled() && caret().left() <= before.left(); },
-            QStringLiteral("Ctrl+Z to undo the insertion"));
+    WaitFor([&] { return redo->isEnabled() && caret() == before; },
+            QStringLiteral("Ctrl+Z to undo the insertion and nothing of the typing"));
+    Check(undo->isEnabled(), QStringLiteral("undoing the insertion took the typing with it"));
     Key(QStringLiteral("ctrl+y"));
     WaitFor([&] { return !redo->isEnabled() && caret() == after; },
             QStringLiteral("Ctrl+Y to redo the insertion"));

@@ -377,25 +377,24 @@ TEST(TextorElement, RapidTypingAndBackspacingMergeIntoOneStep)
         TTextElementScheme s;
         TUndoRedo undo;
         s.scheme.SetUndoRedo(&undo);
+        s.Show();
+        s.Text().SetFocus(QString(), QPoint());
         g_now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
         const QString typed = QStringLiteral("abc");
         for (int i = 0; i < 3; ++i) {
             if (i > 0)
                 g_now = g_now.addMSecs(c.pausesMs[i - 1]);
-            s.Text().InsertValue(typed.mid(i, 1));
+            s.sheet->KeyPress(typed[i]);
         }
         EXPECT_EQ(s.Text().Text(), typed) << c.name;
         EXPECT_EQ(undo.UndoCount(), c.undoSteps) << c.name;
 
         // Backspacing from the end, as quickly or slowly.
         g_now = g_now.addSecs(10);
-        for (int i = 3; i > 0; --i) {
-            if (i < 3)
-                g_now = g_now.addMSecs(c.pausesMs[2 - i]);
-            TTextor& textor = s.Text().Textor();
-            TParagraph* paragraph = textor.FirstParagraph();
-            const TTextRange last{paragraph->PositionAtOffset(i - 1), paragraph->PositionAtOffset(i)};
-            s.Text().ReplaceWithContent({.kind = TReplaceKind::Range, .range = &last}, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                g_now = g_now.addMSecs(c.pausesMs[i - 1]);
+            s.sheet->KeyDown(TKey::Backspace, 0);
         }
         EXPECT_EQ(s.Text().Text(), QString()) << c.name;
         EXPECT_EQ(undo.UndoCount(), 2 * c.undoSteps) << c.name;
@@ -414,6 +413,54 @@ TEST(TextorElement, RapidTypingAndBackspacingMergeIntoOneStep)
     TTextorEditOperation::SetClock(nullptr);
 }
 
+// An element inserted from the palette, a paste or any other command is an
+// undo step of its own however quickly it follows typing, and typing after it
+// starts a new step: undoing it never takes typed text with it.
+TEST(TextorElement, EditsByCommandsNeverMergeWithTyping)
+{
+    TTextorEditOperation::SetClock(&TestClock);
+    TTextElementScheme s;
+    TUndoRedo undo;
+    s.scheme.SetUndoRedo(&undo);
+    s.Show();
+    s.Text().SetFocus(QString(), QPoint());
+    g_now = QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+    const auto type = [&](const QString& text) {
+        for (QChar ch : text) {
+            g_now = g_now.addMSecs(50);
+            s.sheet->KeyPress(ch);
+        }
+    };
+    type(QStringLiteral("ab"));
+    g_now = g_now.addMSecs(50);
+    const TTextPosition caret = s.Text().Editor()->Caret();
+    ASSERT_NE(s.Text().InsertNewElement(TElement_Box::Class(), nullptr, &caret), nullptr);
+    s.Text().SetFocus(QString(), QPoint());
+    type(QStringLiteral("cd"));
+    g_now = g_now.addMSecs(50);
+    s.Text().InsertValue(QStringLiteral("e"));
+    type(QStringLiteral("f"));
+    EXPECT_EQ(s.Text().Text(), QStringLiteral("abcdef"));
+    ASSERT_NE(s.Text().FirstChild(), nullptr);
+    EXPECT_EQ(undo.UndoCount(), 5);
+
+    struct Step
+    {
+        const char* text;
+        bool withBox;
+    };
+    const Step afterEachUndo[] = {
+        {"abcde", true}, {"abcd", true}, {"ab", true}, {"ab", false}, {"", false}};
+    for (const Step& step : afterEachUndo) {
+        SCOPED_TRACE(step.text);
+        undo.Undo();
+        EXPECT_EQ(s.Text().Text(), QString::fromUtf8(step.text));
+        EXPECT_EQ(s.Text().FirstChild() != nullptr, step.withBox);
+    }
+    EXPECT_EQ(s.Text().Text(), QString());
+    s.scheme.SetUndoRedo(nullptr);
+    TTextorEditOperation::SetClock(nullptr);
+}
 } // namespace
 
 namespace {
