@@ -145,7 +145,9 @@ TESSEL_CONCRETE_ELEMENT_CLASS(TTextorElement, TCustomDropDownElement)
 TTextorElement::TTextorElement(TScheme* scheme)
     : TCustomDropDownElement(scheme), m_textor(std::make_unique<TSchemeTextor>(this))
 {
-    SetVisualOptions(VisualOptions() | voFocusable | voEditable);
+    // Every text can select its whole text, read-only ones too (so that the
+    // log's messages can be copied), and offers Select All to the window.
+    SetVisualOptions(VisualOptions() | voFocusable | voEditable | voSelectAll);
     ApplyTextorOptions();
 }
 

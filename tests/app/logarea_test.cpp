@@ -9,6 +9,8 @@
 #include "textor/textor.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,25 @@ TEST(LogArea, TypingIntoTheLogIsRefused)
     QApplication::processEvents();
     EXPECT_EQ(shown.Log().Text(), before);
     EXPECT_EQ(shown.Log().Messages().Count(), 1);
+}
+
+TEST(LogArea, SelectAllTakesTheWholeLogForCopying)
+{
+    TShownLogArea shown;
+    shown.Log().Messages().AddText(TMessageLevel::Warning, QStringLiteral("first message"));
+    shown.Log().Messages().AddText(TMessageLevel::Error, QStringLiteral("second message"));
+    QApplication::processEvents();
+    TSheetForm& form = shown.area->LogForm();
+    QTest::mouseClick(form.viewport(), Qt::LeftButton, Qt::NoModifier, shown.FirstLinkPoint(false));
+    ASSERT_NE(shown.Log().Editor(), nullptr);
+    EXPECT_TRUE(form.EditActions().SelectAll().isEnabled());
+    QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.Log().SelectedText(), shown.Log().Text());
+    QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(u"first message")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(u"second message")) << copied.toStdString();
 }
 
 TEST(LogArea, LogHeightGoesIntoTheLayoutKnot)

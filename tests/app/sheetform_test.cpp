@@ -385,8 +385,12 @@ TEST(SheetForm, TheEditingCommandsFollowTheFocusedText)
     EXPECT_TRUE(actions.Paste().isEnabled());
     EXPECT_FALSE(actions.Copy().isEnabled()); // nothing selected yet
     EXPECT_FALSE(actions.Cut().isEnabled());
-    // Texts do not offer Select All to the window.
-    EXPECT_FALSE(actions.SelectAll().isEnabled());
+    // Ctrl+A selects the whole text of the focused text.
+    EXPECT_TRUE(actions.SelectAll().isEnabled());
+    shown.Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(comment.SelectedText(), comment.Textor().RangeText(comment.Textor().WholeRange()));
+    EXPECT_FALSE(comment.SelectedText().isEmpty());
+    comment.Editor()->CollapseSelection();
 
     comment.Editor()->SetCaret(comment.Textor().FirstParagraph()->PositionAtOffset(0));
     shown.Key(Qt::Key_End, Qt::ShiftModifier);
@@ -433,9 +437,9 @@ TEST(SheetForm, ShiftDeleteCutsWhereDeleteAloneDeletes)
     EXPECT_TRUE(actions.HandleKey(shiftDelete));
     EXPECT_EQ(comment.Text(), text.mid(5));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text.left(5));
-    // A key whose command is disabled is not consumed.
-    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_FALSE(actions.HandleKey(ctrlA));
+    // A key whose command is disabled is not consumed: the cut left nothing to redo.
+    QKeyEvent ctrlY(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(actions.HandleKey(ctrlY));
 }
 
 TEST(SheetForm, UndoAndRedoRunThroughTheActionsAndTheirKeys)
