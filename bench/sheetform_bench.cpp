@@ -4,24 +4,32 @@
 // sheet asked to repaint (on the offscreen screen). The document is one long
 // text of 10,000 paragraphs; the caret stands in its middle, near the top of
 // the window, and the keys type about six rows more, all in view.
-// The figures are per keystroke, the median and the 99th percentile.
+// The figures are per keystroke, the median and the 99th percentile. The same
+// keystrokes are timed in a generated document of 1,000 pages as well.
 #include "benchtext.h"
+#include "textdocgenerator.h"
 
 #include "app/sheetform.h"
+#include "documents/schemedocument.h"
 #include "elements/scheme.h"
 #include "elements/sheet.h"
 #include "elements/sheetelement.h"
 #include "foundation/undoredo.h"
 #include "render/sheetsettings.h"
+#include "textdoc/pageelements.h"
+#include "textdoc/textdescriptor.h"
+#include "textdoc/textdocclasses.h"
 #include "textor/paragraph.h"
 #include "textor/textorelement.h"
 #include "textor/textorinteractive.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -50,20 +58,13 @@ struct TPaintCounter : QObject
     }
 };
 
-void BM_KeystrokeInTheSheetWindow(benchmark::State& state)
+// Types kKeystrokes characters into text through the window, each iteration
+// from the middle of paragraph, and reports the time per keystroke; the
+// document is restored through undo after each iteration.
+void TimeKeystrokes(benchmark::State& state, TSheetForm& form, TSheet& sheet, TTextorElement& text,
+                    TParagraph& paragraph, TUndoRedo& undo)
 {
-    TSheetSettings settings(nullptr);
-    TScheme scheme(&TTextorElement::Class(), QStringLiteral("Text"));
-    TUndoRedo undo;
-    scheme.SetUndoRedo(&undo);
-    auto& text = *static_cast<TTextorElement*>(scheme.Root());
-    text.SetCharOptions(tcoAnyText);
-    text.SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth720);
-    text.SetValue(ParagraphsOfWords(kParagraphs));
-    TSheet sheet(&scheme, &settings);
-    TSheetForm form;
     form.resize(800, 600);
-    form.SetSheet(&scheme, &sheet);
     form.show();
     QApplication::processEvents();
     form.setFocus();
@@ -73,12 +74,8 @@ void BM_KeystrokeInTheSheetWindow(benchmark::State& state)
 
     std::vector<double> micros;
     micros.reserve(kKeystrokes * 4);
-    int keystrokes = 0;
     for (auto _ : state) {
-        TParagraph* paragraph = text.Textor().FirstParagraph();
-        for (int i = 0; i < kParagraphs / 2; ++i)
-            paragraph = paragraph->Next();
-        text.Editor()->SetCaret(paragraph->PositionAtOffset(paragraph->Length() / 2));
+        text.Editor()->SetCaret(paragraph.PositionAtOffset(paragraph.Length() / 2));
         // The caret's place comes into view before the keystrokes are timed,
         // near the top of the window: the rows the typing adds stay in view.
         QApplication::processEvents();
@@ -101,7 +98,6 @@ void BM_KeystrokeInTheSheetWindow(benchmark::State& state)
             const auto finish = std::chrono::steady_clock::now();
             micros.push_back(std::chrono::duration<double, std::micro>(finish - start).count());
         }
-        keystrokes += kKeystrokes;
         state.PauseTiming();
         state.counters["painted_px_per_key"] = double(counter.pixels) / kKeystrokes;
         state.counters["paints_per_key"] = double(counter.paints) / kKeystrokes;
@@ -120,11 +116,70 @@ void BM_KeystrokeInTheSheetWindow(benchmark::State& state)
     state.counters["max_us"] = micros.back();
     state.counters["viewport_px"] = double(form.viewport()->width()) * form.viewport()->height();
     form.viewport()->removeEventFilter(&counter);
+}
+
+void BM_KeystrokeInTheSheetWindow(benchmark::State& state)
+{
+    TSheetSettings settings(nullptr);
+    TScheme scheme(&TTextorElement::Class(), QStringLiteral("Text"));
+    TUndoRedo undo;
+    scheme.SetUndoRedo(&undo);
+    auto& text = *static_cast<TTextorElement*>(scheme.Root());
+    text.SetCharOptions(tcoAnyText);
+    text.SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth720);
+    text.SetValue(ParagraphsOfWords(kParagraphs));
+    TSheet sheet(&scheme, &settings);
+    TSheetForm form;
+    form.SetSheet(&scheme, &sheet);
+    TParagraph* paragraph = text.Textor().FirstParagraph();
+    for (int i = 0; i < kParagraphs / 2; ++i)
+        paragraph = paragraph->Next();
+    TimeKeystrokes(state, form, sheet, text, *paragraph, undo);
     form.SetSheet(nullptr, nullptr);
     text.SetVisualParent(nullptr);
     scheme.SetUndoRedo(nullptr);
 }
 BENCHMARK(BM_KeystrokeInTheSheetWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same keystrokes in a generated text document of 1,000 pages opened as
+// the program opens it (its classes, its sheets), typed into the middle of the
+// content of page 500.
+void BM_KeystrokeInAThousandPageDocument(benchmark::State& state)
+{
+    static const bool registered = (RegisterProgramClasses(), true);
+    (void)registered;
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("pages.tsl"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(MakeTextDocument(TTextDocumentShape{.pages = 1000})) < 0) {
+        state.SkipWithError("cannot write the document");
+        return;
+    }
+    file.close();
+    TSchemeDocument document(TTextSchemeDescriptor::Instance());
+    document.LoadFromFile(fileName);
+    document.MakeSheets();
+    TTextorElement* content = nullptr;
+    int pages = 0;
+    document.Scheme().Root()->ForEach([&](TNode* node) {
+        if (dynamic_cast<TElement_Page*>(node))
+            ++pages;
+        if (!content && pages == 500)
+            content = dynamic_cast<TPageContent*>(node);
+    });
+    if (!content || !content->Textor().FirstParagraph()) {
+        state.SkipWithError("no content on page 500");
+        return;
+    }
+    TSheetForm form;
+    form.SetSheet(&document.Scheme(), document.DocumentSheet());
+    TimeKeystrokes(state, form, *document.DocumentSheet(), *content,
+                   *content->Textor().FirstParagraph(), document.UndoRedo());
+    state.counters["pages"] = pages;
+    form.SetSheet(nullptr, nullptr);
+}
+BENCHMARK(BM_KeystrokeInAThousandPageDocument)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // What one repaint of the whole window costs the sheet alone: the canvas's
 // picture, the elements painting into it and the copy to the target.
