@@ -635,6 +635,27 @@ void TTextorElement::SizeLimits(int& minWidth, int& maxWidth, int& minHeight) co
         maxWidth = std::max(frameWidth, available.width());
 }
 
+void TTextorElement::GetMaxSize(const TVisualElement* child, QSize& size) const
+{
+    TCustomDropDownElement::GetMaxSize(child, size);
+    if (child == this)
+        return;
+    int minWidth = 0;
+    int maxWidth = 0;
+    int minHeight = 0;
+    SizeLimits(minWidth, maxWidth, minHeight);
+    if (maxWidth >= kUnlimitedWidth)
+        return;
+    // A child as wide as the text itself would run past its right inset (and,
+    // at the top of a sheet, under the window's scroll bar); on its row it
+    // also keeps the margins around embedded elements.
+    QMargins insets;
+    GetInsets(insets);
+    const QMargins margins = m_textor->ElementMargins();
+    size.setWidth(
+        std::max(1, maxWidth - insets.left() - insets.right() - margins.left() - margins.right()));
+}
+
 void TTextorElement::UpdateBounds()
 {
     if (m_layoutHeld || !m_textor->FirstParagraph()->FirstRow())

@@ -197,6 +197,9 @@ public:
     void SaveTo(TSchemeSaver& saver, TKnot& knot) override;
     void AppendPlainText(QString& builder) const override;
     void GetInsets(QMargins& insets) const override;
+    // An embedded element has the room of the text's rows: at most the text's
+    // widest layout, inside its insets and the margins around an element.
+    void GetMaxSize(const TVisualElement* child, QSize& size) const override;
     void Rearrange(bool force, bool& changed, bool& widthChanged, bool& heightChanged) override;
     void ChildBoundsChanged(TVisualElement* child, const QRect& oldRect, int oldDescent) override;
     void PaintBackground(TSheetCanvas& canvas, TPaintFlags flags) override;

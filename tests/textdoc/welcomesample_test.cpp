@@ -118,6 +118,50 @@ TEST(WelcomeSample, KeepsItsBoldAndItalicRunsThroughALayoutOnASheet)
     EXPECT_TRUE(ReadFileBytes(saved) == ReadFileBytes(kSample));
 }
 
+// Pages and page parts stretch to the width of the sheet, but inside the
+// document's insets: their right border shows instead of running under the
+// window's edge (or its scroll bar).
+TEST(WelcomeSample, StretchedElementsStayInsideTheTextsThatHoldThem)
+{
+    TWelcomeSample sample;
+    TSheetSettings settings(nullptr);
+    TSheet sheet(sample.scheme.get(), &settings);
+    constexpr int kSheetWidth = 700;
+    sheet.SetMaxSize(QSize(kSheetWidth, TSheet::kUnlimited));
+    auto& root = static_cast<TVisualElement&>(sample.Root());
+    root.SetVisualParent(&sheet.SheetElement());
+    sheet.Rearrange(true);
+
+    QMargins rootInsets;
+    root.GetInsets(rootInsets);
+    ASSERT_GT(rootInsets.right(), 0);
+    EXPECT_EQ(root.Width(), kSheetWidth);
+    const std::vector<TElement_Page*> pages = AllOf<TElement_Page>(root);
+    ASSERT_FALSE(pages.empty());
+    for (TElement_Page* page : pages) {
+        SCOPED_TRACE(page->ID());
+        // As wide as the room between the insets (less an embedded element's
+        // margin either side), and inside it.
+        EXPECT_EQ(page->Width(), kSheetWidth - rootInsets.left() - rootInsets.right() - 2);
+        EXPECT_LE(page->LocalToSheet(QPoint(page->Width(), 0)).x(),
+                  kSheetWidth - rootInsets.right());
+    }
+    // Nothing a text holds runs past its right inset.
+    root.ForEach([](TNode* node) {
+        auto* element = dynamic_cast<TVisualElement*>(node);
+        auto* text = element ? dynamic_cast<TTextorElement*>(element->VisualParent()) : nullptr;
+        if (!text || !element->IsVisible())
+            return;
+        QMargins insets;
+        text->GetInsets(insets);
+        EXPECT_LE(element->LocalToSheet(QPoint(element->Width(), 0)).x(),
+                  text->LocalToSheet(QPoint(text->Width() - insets.right(), 0)).x())
+            << element->ElementClass().ClassName().toStdString() << " in "
+            << text->ElementClass().ClassName().toStdString();
+    });
+    root.SetVisualParent(nullptr);
+}
+
 TEST(WelcomeSample, ShowsPagesStylesValuesAndLanguages)
 {
     TWelcomeSample sample;
