@@ -243,6 +243,11 @@ void TSheet::UpdateCaret()
     Post(pnCaret);
 }
 
+void TSheet::RequestBringIntoView()
+{
+    Post(pnBringIntoView);
+}
+
 void TSheet::HighlightChanged()
 {
     Post(pnHighlight);

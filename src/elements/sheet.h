@@ -135,14 +135,24 @@ public:
     QRect CaretRect() const { return m_caretRect; }
     // Asks the focused element for its caret again.
     void UpdateCaret();
+    // Brings the focused element into view: its caret when it has one, else
+    // the element. Inside a bracket this waits for the bracket's end, where the
+    // caret has been asked for again, so it shows where an edit left the caret.
+    void RequestBringIntoView();
     int Cursor() const { return m_cursor; }
     QPoint LastMousePoint() const { return m_lastMousePoint; }
     TVisualElement* HoverElement() const { return m_hoverElement; }
     void RequestHover(TVisualElement* element);
     void CancelHover();
     bool IsAutoScrolling() const { return m_autoScrollTimer.isActive(); }
-    // Starts the auto-scroll delay again (a text following a drag asks for it).
-    void RestartAutoScroll() { m_autoScrollTimer.start(); }
+    // Starts the auto-scroll delay again while it runs, that is while the left
+    // button is held (a text following a drag asks for it). Caret moves by keys
+    // start nothing: the view would keep coming back to the caret.
+    void RestartAutoScroll()
+    {
+        if (m_autoScrollTimer.isActive())
+            m_autoScrollTimer.start();
+    }
 
     // --- input ------------------------------------------------------------------
     // Answer whether the input was consumed. Points are in sheet coordinates.

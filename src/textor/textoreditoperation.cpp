@@ -23,11 +23,15 @@ public:
     }
     ~TEditBrackets()
     {
-        // The caret is placed once both brackets have closed.
+        // The caret is placed once both brackets have closed, and the window
+        // follows it there: the caret moves of the edit itself were not
+        // followed, since they came while the text was laid out anew.
         m_textorUpdate.Close();
         m_schemeUpdate.Close();
-        if (m_element.IsFocused() && m_element.Sheet())
+        if (m_element.IsFocused() && m_element.Sheet()) {
             m_element.Sheet()->UpdateCaret();
+            m_element.Sheet()->RequestBringIntoView();
+        }
     }
     TEditBrackets(const TEditBrackets&) = delete;
     TEditBrackets& operator=(const TEditBrackets&) = delete;

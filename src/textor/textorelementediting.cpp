@@ -343,7 +343,7 @@ void TTextorElement::OnEditorNotify(TItfObject*, TNotifyCode code, TNotifyParam 
         if (Sheet()) {
             Sheet()->UpdateCaret();
             if (param1 == 1 && IsFocused()) {
-                Sheet()->Notify(TSheet::shBringIntoView);
+                Sheet()->RequestBringIntoView();
                 Sheet()->RestartAutoScroll();
             }
         }

@@ -353,6 +353,163 @@ TEST(SheetForm, ARowAddedOrRemovedMovesThePixelsBelowInsteadOfPaintingThem)
     ExpectShownAsPaintedAnew(shown);
 }
 
+// A framed text in a small window, scrolled so that the last row of its
+// paragraph 30, which wraps into a few rows, is the lowest row in view, with
+// the caret at that paragraph's end.
+struct TTextAtTheWindowBottom
+{
+    TShownSheet shown;
+    TTextorElement& text;
+    TParagraph* paragraph;
+
+    TTextAtTheWindowBottom()
+        : shown(FramedText(60, {{30, LongParagraph()}}), QSize(480, 240)),
+          text(static_cast<TTextorElement&>(shown.Root())), paragraph(ParagraphAt(text, 30))
+    {
+        text.SetFocus(QString(), QPoint());
+        text.Editor()->SetCaret(paragraph->EndPosition());
+        QApplication::processEvents();
+        const int bottom = RowInSheet(*paragraph->LastRow()).bottom();
+        shown.sheet->SetScrollPosition(QPoint(0, bottom + 1 - shown.Viewport()->height()));
+        QApplication::processEvents();
+    }
+    static QString LongParagraph()
+    {
+        QString words;
+        for (int word = 0; word < 30; ++word)
+            words += QStringLiteral("word%1 ").arg(word);
+        return words + QStringLiteral("end");
+    }
+    static TParagraph* ParagraphAt(TTextorElement& text, int index)
+    {
+        TParagraph* paragraph = text.Textor().FirstParagraph();
+        for (int i = 0; i < index; ++i)
+            paragraph = paragraph->Next();
+        return paragraph;
+    }
+    QRect RowInSheet(const TRow& row) const
+    {
+        return text.Textor().RowRect(row).translated(text.LocalToSheet(text.ContentOrigin()));
+    }
+    TTextIndex CaretIndex() const { return text.Textor().PositionToIndex(text.Editor()->Caret()); }
+    int Rows() const
+    {
+        int count = 0;
+        for (const TRow* row = paragraph->FirstRow(); row; row = row->NextRow())
+            ++count;
+        return count;
+    }
+    // Types at the caret until the paragraph wraps into one more row.
+    bool TypeUntilItWraps()
+    {
+        const int rows = Rows();
+        for (int typed = 0; typed < 200; ++typed) {
+            shown.Type(QStringLiteral("m"));
+            if (Rows() > rows)
+                return true;
+            // Typing on a row in view leaves the view where it is.
+            if (shown.form->VisibleSheetRect().bottom() !=
+                RowInSheet(*paragraph->LastRow()).bottom())
+                return false;
+        }
+        return false;
+    }
+};
+
+enum class TViewEdge { Top, Bottom };
+
+// The view moved just far enough for the caret's row: it is the lowest (or
+// the highest) row in view.
+void ExpectCaretRowAt(const TShownSheet& shown, TViewEdge edge)
+{
+    const QRect caret = shown.sheet->CaretRect();
+    const QRect visible = shown.form->VisibleSheetRect();
+    ASSERT_FALSE(caret.isEmpty());
+    EXPECT_TRUE(visible.contains(caret)) << caret.top() << ".." << caret.bottom() << " not in "
+                                         << visible.top() << ".." << visible.bottom();
+    if (edge == TViewEdge::Bottom)
+        EXPECT_EQ(visible.bottom(), caret.bottom());
+    else
+        EXPECT_EQ(visible.top(), caret.top());
+    EXPECT_EQ(shown.form->verticalScrollBar()->value(), visible.top());
+    ExpectShownAsPaintedAnew(shown);
+}
+
+// An edit that puts the caret below the window scrolls the window, as little
+// as it must, however the edit came: typing that wraps, a new paragraph, a
+// paste, undo and redo.
+TEST(SheetForm, AnEditThatTakesTheCaretBelowTheWindowScrollsItIntoView)
+{
+    {
+        SCOPED_TRACE("typing that wraps onto a new row");
+        TTextAtTheWindowBottom at;
+        ASSERT_TRUE(at.TypeUntilItWraps());
+        ExpectCaretRowAt(at.shown, TViewEdge::Bottom);
+    }
+    {
+        SCOPED_TRACE("Enter on the lowest row in view");
+        TTextAtTheWindowBottom at;
+        const QPoint before = at.shown.sheet->ScrollPosition();
+        const int rowHeight = at.RowInSheet(*at.paragraph->LastRow()).height();
+        at.shown.Key(Qt::Key_Return);
+        EXPECT_EQ(at.CaretIndex(), (TTextIndex{31, 0}));
+        ExpectCaretRowAt(at.shown, TViewEdge::Bottom);
+        // One new row's worth, a new paragraph's spacing at most.
+        EXPECT_LE(at.shown.sheet->ScrollPosition().y() - before.y(), 2 * rowHeight);
+    }
+    {
+        SCOPED_TRACE("pasting three paragraphs");
+        TTextAtTheWindowBottom at;
+        QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo\nthree"));
+        at.shown.Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(at.CaretIndex(), (TTextIndex{32, 5}));
+        ExpectCaretRowAt(at.shown, TViewEdge::Bottom);
+    }
+    {
+        SCOPED_TRACE("undo and redo after the window was scrolled away");
+        TTextAtTheWindowBottom at;
+        at.shown.Key(Qt::Key_Return);
+        at.shown.sheet->SetScrollPosition(QPoint(0, 0));
+        QApplication::processEvents();
+        // Undo takes the caret back to the end of the paragraph, far below.
+        at.shown.Key(Qt::Key_Z, Qt::ControlModifier);
+        const int length = TTextAtTheWindowBottom::LongParagraph().size();
+        ASSERT_EQ(at.CaretIndex(), (TTextIndex{30, length}));
+        ExpectCaretRowAt(at.shown, TViewEdge::Bottom);
+        // Redo puts it at the new paragraph's start, far above.
+        at.shown.sheet->SetScrollPosition(QPoint(0, at.shown.form->verticalScrollBar()->maximum()));
+        QApplication::processEvents();
+        ASSERT_GT(at.shown.form->VisibleSheetRect().top(), at.shown.sheet->CaretRect().bottom());
+        at.shown.Key(Qt::Key_Y, Qt::ControlModifier);
+        ASSERT_EQ(at.CaretIndex(), (TTextIndex{31, 0}));
+        ExpectCaretRowAt(at.shown, TViewEdge::Top);
+    }
+}
+
+// Edits whose caret stays in view leave the view alone, also when the text
+// grows or shrinks and when the window is scrolled.
+TEST(SheetForm, AnEditInViewDoesNotScroll)
+{
+    TTextAtTheWindowBottom at;
+    // A paragraph in the middle of the window.
+    const QRect visible = at.shown.form->VisibleSheetRect();
+    TParagraph* middle = at.paragraph;
+    while (middle->Prev() && at.RowInSheet(*middle->FirstRow()).top() > visible.center().y())
+        middle = middle->Prev();
+    at.text.Editor()->SetCaret(middle->PositionAtOffset(3));
+    QApplication::processEvents();
+    const QPoint before = at.shown.sheet->ScrollPosition();
+    ASSERT_GT(before.y(), 0);
+    at.shown.Type(QStringLiteral("abc"));
+    at.shown.Key(Qt::Key_Return);
+    at.shown.Key(Qt::Key_Backspace);
+    at.shown.Key(Qt::Key_Z, Qt::ControlModifier);
+    at.shown.Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(at.shown.sheet->ScrollPosition(), before);
+    EXPECT_EQ(at.shown.form->verticalScrollBar()->value(), before.y());
+    ExpectShownAsPaintedAnew(at.shown);
+}
+
 TEST(SheetForm, TheScrollBarsAndTheSheetFollowEachOther)
 {
     TShownSheet shown(AppFixturePath("kinds.tsl"), QSize(400, 120));
@@ -658,6 +815,19 @@ TEST(SheetForm, HoldingTheButtonBelowTheWindowScrollsTheSheet)
     EXPECT_EQ(shown.form->verticalScrollBar()->value(), shown.sheet->ScrollPosition().y());
     QTest::mouseRelease(shown.Viewport(), Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_FALSE(shown.sheet->IsAutoScrolling());
+}
+
+// A key brings the caret into view once; the user may then scroll away from it.
+TEST(SheetForm, TheViewStaysWhereTheUserScrollsAfterAKeyMovedTheCaret)
+{
+    TTextAtTheWindowBottom at;
+    at.shown.Key(Qt::Key_Up);
+    at.shown.Key(Qt::Key_End, Qt::ShiftModifier);
+    at.shown.Type(QStringLiteral("x"));
+    EXPECT_FALSE(at.shown.sheet->IsAutoScrolling());
+    at.shown.form->verticalScrollBar()->setValue(0);
+    QTest::qWait(int(TSheet::kTimerInterval * 2.5));
+    EXPECT_EQ(at.shown.sheet->ScrollPosition().y(), 0);
 }
 
 TEST(ClickCounter, CountsQuickPressesNearTheFirstOne)

@@ -479,6 +479,49 @@ TEST_F(SheetFixture, TimersHoverAndAutoScroll)
     EXPECT_EQ(listener.bringIntoViewParams.back(), 1);
     sheet.MouseUp(QPoint(5, 5), TMouseButton::Left, 0);
     EXPECT_FALSE(sheet.IsAutoScrolling());
+    // A caret move without the button held starts no auto-scrolling.
+    sheet.RestartAutoScroll();
+    EXPECT_FALSE(sheet.IsAutoScrolling());
+}
+
+// An edit asks for its caret to be shown before it is done: the window hears
+// once, at the bracket's end, after the caret where the edit left it.
+TEST_F(SheetFixture, BringingIntoViewInsideABracketFollowsTheNewCaret)
+{
+    b1->caretKind = 1;
+    b1->caretRect = QRect(2, 3, 1, 10);
+    sheet.SetFocused(b1);
+    TSheetListener listener(sheet);
+    // The caret the window finds when it is told to show it.
+    struct TCaretWhenShown
+    {
+        TSheet& sheet;
+        QRect caret;
+        void OnNotify(TItfObject*, TNotifyCode code, TNotifyParam, TNotifyParam)
+        {
+            if (code == TSheet::shBringIntoView)
+                caret = sheet.CaretRect();
+        }
+    } shown{sheet, QRect()};
+    const auto hook = TItfNotifyEvent::Bind<&TCaretWhenShown::OnNotify>(&shown);
+    sheet.AddNotify(hook);
+
+    sheet.BeginUpdate();
+    sheet.RequestBringIntoView();
+    b1->caretRect = QRect(2, 300, 1, 10);
+    sheet.UpdateCaret();
+    sheet.RequestBringIntoView();
+    EXPECT_TRUE(listener.codes.empty());
+    sheet.EndUpdate();
+    sheet.RemoveNotify(hook);
+
+    EXPECT_EQ(listener.codes,
+              (std::vector<TNotifyCode>{TSheet::shCaretChanged, TSheet::shBringIntoView}));
+    EXPECT_EQ(shown.caret, b1->caretRect.translated(b1->LocalToSheet(QPoint())));
+    // Outside a bracket the window hears at once.
+    listener.Clear();
+    sheet.RequestBringIntoView();
+    EXPECT_EQ(listener.codes, (std::vector<TNotifyCode>{TSheet::shBringIntoView}));
 }
 
 TEST_F(SheetFixture, MessagesSignFloatsBesideTrackedElementsWithProblems)
