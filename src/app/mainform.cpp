@@ -318,7 +318,7 @@ void TMainForm::BuildMenus()
             return;
         m_editForm->SheetForm().FinishEditing();
         // The job is named like the window.
-        RunPrint(this, *document->DocumentSheet(), windowTitle());
+        RunPrint(this, *document->DocumentSheet(), m_documentor->Caption());
     });
     connect(m_saveAsImage, &QAction::triggered, this, [this] {
         TSchemeDocument* document = CurrentDocument();
@@ -389,7 +389,7 @@ void TMainForm::Retranslate()
     for (QMenu* menu : {m_fileMenu, m_editMenu, m_toolsMenu, m_viewMenu, m_helpMenu})
         menu->setTitle(LoadString(captionOf(menu->menuAction())));
     m_documentor->SetApplicationName(LoadString(kTitleString));
-    setWindowTitle(m_documentor->Caption());
+    ShowCaption(m_documentor->Caption());
     RebuildVerbItems();
 }
 
@@ -433,10 +433,13 @@ void TMainForm::ConnectDocumentor()
     hooks.takeCommandLineFile = [this](const QString& mask, QString& fileName) {
         return m_global.CommandLine().GetFile(mask, fileName);
     };
-    hooks.setFormCaption = [this](const QString& caption) { setWindowTitle(caption); };
+    hooks.setFormCaption = [this](const QString& caption) { ShowCaption(caption); };
     hooks.switched = [this] { DocumentSwitched(); };
     hooks.updateAppActions = [this] { UpdateFileActions(); };
-    hooks.modifiedChange = [this] { UpdateFileActions(); };
+    hooks.modifiedChange = [this] {
+        UpdateFileActions();
+        ShowModified();
+    };
     hooks.updateUndoRedoActions = [this] { m_editForm->EditActions().Update(); };
 }
 
@@ -462,6 +465,29 @@ void TMainForm::DocumentSwitched()
     m_print->setEnabled(document);
     RebuildVerbItems();
     UpdateFileActions();
+}
+
+void TMainForm::ShowCaption(const QString& caption)
+{
+    // Qt's placeholder goes right behind the document's title, where desktops
+    // show the mark ("welcome* — Tessel"); a "[*]" in the title itself is
+    // doubled so that it shows as it is.
+    const auto escaped = [](QString text) {
+        return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    };
+    const TDocument* current = m_documentor->Current();
+    const QString title = current ? current->Title() : QString();
+    if (current && caption.startsWith(title))
+        setWindowTitle(escaped(title) + QStringLiteral("[*]") + escaped(caption.mid(title.size())));
+    else
+        setWindowTitle(escaped(caption));
+    ShowModified();
+}
+
+void TMainForm::ShowModified()
+{
+    const TDocument* current = m_documentor->Current();
+    setWindowModified(current && current->Modified() && windowTitle().contains(u"[*]"));
 }
 
 void TMainForm::UpdateFileActions()

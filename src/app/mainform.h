@@ -119,6 +119,10 @@ private:
     void SetUpDialogs();
     void DocumentSwitched();
     void UpdateFileActions();
+    // The window's title: the document manager's caption with the mark of
+    // unsaved changes, which follows the current document's modified flag.
+    void ShowCaption(const QString& caption);
+    void ShowModified();
     void RebuildVerbItems();
     void RebuildReopenItems();
     void OpenReopenEntry(const QString& fileName);

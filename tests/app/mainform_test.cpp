@@ -37,6 +37,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -114,6 +116,11 @@ struct TShownMainForm
         return form->findChild<QAction*>(QLatin1String(name));
     }
     QMenu* Menu(const char* name) const { return form->findChild<QMenu*>(QLatin1String(name)); }
+    // The title as the desktop gets it, with the mark of unsaved changes.
+    QString ShownTitle() const
+    {
+        return form->windowHandle() ? form->windowHandle()->title() : QString();
+    }
 };
 
 } // namespace
@@ -188,7 +195,7 @@ TEST(MainForm, MenusTakeTheirCaptionsAndKeysFromTheStringTable)
     EXPECT_TRUE(form.ToolsMenu().actions().contains(&form.EditForm().Commands().Check()));
     EXPECT_TRUE(form.ViewMenu().actions().contains(&form.EditForm().Commands().Palette()));
     ASSERT_NE(shown.Current(), nullptr);
-    EXPECT_EQ(form.windowTitle(), shown.Current()->Title() + QStringLiteral(" — Tessel"));
+    EXPECT_EQ(shown.ShownTitle(), shown.Current()->Title() + QStringLiteral(" — Tessel"));
 }
 
 TEST(MainForm, TheWindowsAndPrintingFollowTheUsersSettings)
@@ -243,7 +250,7 @@ TEST(MainForm, VerbsAndPrintingComeWithADocumentOnly)
     for (QAction* action : printing)
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_FALSE(form.EditForm().Commands().Find().isEnabled());
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tessel"));
+    EXPECT_EQ(shown.ShownTitle(), QStringLiteral("Tessel"));
 }
 
 TEST(MainForm, AVerbInCodeModeOnlySaysThatCodeModeMustEnd)
@@ -276,7 +283,7 @@ TEST(MainForm, StartOpensTheFileOfTheCommandLineReadOnlyWhenAsked)
     ASSERT_NE(shown.Current(), nullptr);
     EXPECT_EQ(shown.Current()->FileName(), QFileInfo(file).absoluteFilePath());
     EXPECT_EQ(shown.Current()->Scheme().EditState(), TEditState::ReadOnly);
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("notes — Tessel"));
+    EXPECT_EQ(shown.ShownTitle(), QStringLiteral("notes — Tessel"));
     EXPECT_EQ(form.EditForm().SheetForm().Sheet(), shown.Current()->DocumentSheet());
     EXPECT_TRUE(shown.commandLine.Arguments().isEmpty());
 }
@@ -305,6 +312,36 @@ TEST(MainForm, DroppedFilesOpenTheFirstHereAndEachOtherInAnInstanceOfItsOwn)
     EXPECT_EQ(QDir::current(), QDir(shown.folder.path())) << "the document's folder";
     // The other instances start with this window's layout.
     EXPECT_TRUE(QFile::exists(shown.global->SessionFile().FileName()));
+}
+
+TEST(MainForm, TheTitleMarksUnsavedChangesOfTheCurrentDocument)
+{
+    TShownMainForm shown({QStringLiteral("notes.tsl")});
+    shown.Document(QStringLiteral("notes.tsl"));
+    QDir::setCurrent(shown.folder.path());
+    TMainForm& form = shown.Show();
+    ASSERT_NE(shown.Current(), nullptr);
+    EXPECT_FALSE(form.isWindowModified());
+    EXPECT_EQ(shown.ShownTitle(), QStringLiteral("notes — Tessel"));
+
+    shown.Current()->UndoRedo().SetModified(true);
+    EXPECT_TRUE(form.isWindowModified());
+    EXPECT_EQ(shown.ShownTitle(), QStringLiteral("notes* — Tessel"));
+
+    shown.Action("miFileSave")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown.Current()->Modified());
+    EXPECT_FALSE(form.isWindowModified());
+    EXPECT_EQ(shown.ShownTitle(), QStringLiteral("notes — Tessel"));
+
+    // A new document takes the title, with its own flag.
+    shown.Action("miFileNew")->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(shown.Current(), nullptr);
+    EXPECT_FALSE(form.isWindowModified());
+    EXPECT_EQ(shown.ShownTitle(), shown.Current()->Title() + QStringLiteral(" — Tessel"));
+    shown.Current()->UndoRedo().SetModified(true);
+    EXPECT_EQ(shown.ShownTitle(), shown.Current()->Title() + QStringLiteral("* — Tessel"));
 }
 
 TEST(MainForm, ClosingAModifiedDocumentAsksAndCancelKeepsTheWindowOpen)
