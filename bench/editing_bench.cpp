@@ -2,7 +2,7 @@
 // goes through the sheet's key calls, becomes an undoable edit (merged with the
 // ones before it), lays the changed paragraph out and ends with the caret
 // update the window would ask for. The figures are per keystroke.
-#include "benchtext.h"
+#include "longtext.h"
 #include "guibenchmarkmain.h"
 
 #include "elements/sheet.h"
@@ -27,15 +27,10 @@ constexpr int kKeystrokes = 1000;
 
 void BM_TypingIntoALongText(benchmark::State& state)
 {
-    TSheetSettings settings(nullptr);
-    TScheme scheme(&TTextorElement::Class(), QStringLiteral("Text"));
-    TUndoRedo undo;
-    scheme.SetUndoRedo(&undo);
-    auto& text = *static_cast<TTextorElement*>(scheme.Root());
-    text.SetCharOptions(tcoAnyText);
-    text.SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth720);
-    text.SetValue(ParagraphsOfWords(kParagraphs));
-    TSheet sheet(&scheme, &settings);
+    TLongText document(kParagraphs);
+    TUndoRedo& undo = document.undo;
+    TTextorElement& text = document.text;
+    TSheet& sheet = document.sheet;
     sheet.SetMaxSize(QSize(800, TSheet::kUnlimited));
     text.SetVisualParent(&sheet.SheetElement());
     sheet.Rearrange(true);

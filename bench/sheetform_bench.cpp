@@ -6,7 +6,7 @@
 // the window, and the keys type about six rows more, all in view.
 // The figures are per keystroke, the median and the 99th percentile. The same
 // keystrokes are timed in a generated document of 1,000 pages as well.
-#include "benchtext.h"
+#include "longtext.h"
 #include "textdocgenerator.h"
 
 #include "app/sheetform.h"
@@ -120,15 +120,11 @@ void TimeKeystrokes(benchmark::State& state, TSheetForm& form, TSheet& sheet, TT
 
 void BM_KeystrokeInTheSheetWindow(benchmark::State& state)
 {
-    TSheetSettings settings(nullptr);
-    TScheme scheme(&TTextorElement::Class(), QStringLiteral("Text"));
-    TUndoRedo undo;
-    scheme.SetUndoRedo(&undo);
-    auto& text = *static_cast<TTextorElement*>(scheme.Root());
-    text.SetCharOptions(tcoAnyText);
-    text.SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth720);
-    text.SetValue(ParagraphsOfWords(kParagraphs));
-    TSheet sheet(&scheme, &settings);
+    TLongText document(kParagraphs);
+    TScheme& scheme = document.scheme;
+    TUndoRedo& undo = document.undo;
+    TTextorElement& text = document.text;
+    TSheet& sheet = document.sheet;
     TSheetForm form;
     form.SetSheet(&scheme, &sheet);
     TParagraph* paragraph = text.Textor().FirstParagraph();
@@ -137,7 +133,6 @@ void BM_KeystrokeInTheSheetWindow(benchmark::State& state)
     TimeKeystrokes(state, form, sheet, text, *paragraph, undo);
     form.SetSheet(nullptr, nullptr);
     text.SetVisualParent(nullptr);
-    scheme.SetUndoRedo(nullptr);
 }
 BENCHMARK(BM_KeystrokeInTheSheetWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -185,13 +180,9 @@ BENCHMARK(BM_KeystrokeInAThousandPageDocument)->Iterations(3)->Unit(benchmark::k
 // picture, the elements painting into it and the copy to the target.
 void BM_PaintingTheVisibleSheet(benchmark::State& state)
 {
-    TSheetSettings settings(nullptr);
-    TScheme scheme(&TTextorElement::Class(), QStringLiteral("Text"));
-    auto& text = *static_cast<TTextorElement*>(scheme.Root());
-    text.SetCharOptions(tcoAnyText);
-    text.SetBehaviour(tbContent | tbContainerFrame | tbMaxWidth720);
-    text.SetValue(ParagraphsOfWords(kParagraphs));
-    TSheet sheet(&scheme, &settings);
+    TLongText document(kParagraphs);
+    TTextorElement& text = document.text;
+    TSheet& sheet = document.sheet;
     sheet.SetMaxSize(QSize(785, TSheet::kUnlimited));
     text.SetVisualParent(&sheet.SheetElement());
     sheet.Rearrange(true);

@@ -415,23 +415,7 @@ int TVisualElement::HeightChangeBand(int) const
 
 void TVisualElement::InvalidateHeightChange(const QRect& oldPaintRect, int oldHeight)
 {
-    if (IsDestroying() || !m_sheet || !IsVisible())
-        return;
-    QRect paintRect;
-    GetPaintRect(paintRect);
-    const int band = HeightChangeBand(oldHeight);
-    // The old rectangle may reach past the new one: what it leaves behind is
-    // the parent's to paint again, so both go up unclipped by this element.
-    QRect rect = oldPaintRect.united(paintRect);
-    if (band >= 0)
-        rect.setTop(std::min(oldPaintRect.bottom(), paintRect.bottom()) + 1 - band);
-    if (rect.isEmpty())
-        return;
-    rect.translate(m_left, m_top);
-    if (m_visualParent)
-        m_visualParent->InvalidateRect(rect);
-    else
-        m_sheet->RequestRepaint(rect);
+    InvalidateSizeChange(oldPaintRect, Qt::Vertical, HeightChangeBand(oldHeight));
 }
 
 int TVisualElement::WidthChangeBand(int) const
@@ -441,13 +425,22 @@ int TVisualElement::WidthChangeBand(int) const
 
 void TVisualElement::InvalidateWidthChange(const QRect& oldPaintRect, int oldWidth)
 {
+    InvalidateSizeChange(oldPaintRect, Qt::Horizontal, WidthChangeBand(oldWidth));
+}
+
+void TVisualElement::InvalidateSizeChange(const QRect& oldPaintRect, Qt::Orientation axis,
+                                          int band)
+{
     if (IsDestroying() || !m_sheet || !IsVisible())
         return;
     QRect paintRect;
     GetPaintRect(paintRect);
-    const int band = WidthChangeBand(oldWidth);
+    // The old rectangle may reach past the new one: what it leaves behind is
+    // the parent's to paint again, so both go up unclipped by this element.
     QRect rect = oldPaintRect.united(paintRect);
-    if (band >= 0)
+    if (band >= 0 && axis == Qt::Vertical)
+        rect.setTop(std::min(oldPaintRect.bottom(), paintRect.bottom()) + 1 - band);
+    else if (band >= 0)
         rect.setLeft(std::min(oldPaintRect.right(), paintRect.right()) + 1 - band);
     if (rect.isEmpty())
         return;

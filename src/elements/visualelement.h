@@ -315,6 +315,10 @@ protected:
     void ValidityChanged() override;
 
 private:
+    // What a size change along axis invalidates: the old and the new paint
+    // rectangle united, cut to the band at their nearer far edge when band is
+    // not negative.
+    void InvalidateSizeChange(const QRect& oldPaintRect, Qt::Orientation axis, int band);
     friend class TSheet;
     void SetVisualBits(TVisualState bits, bool on);
     // The first focusable element after this one, searching outward through the

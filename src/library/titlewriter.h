@@ -33,20 +33,20 @@ struct TTitleItem
 {
     TTitleItemKind kind = TTitleItemKind::Caption;
     bool endsLine = false;
-    QString text;                      // Caption
+    QString text{};                    // Caption
     TVisualElement* element = nullptr; // ExpandButton, Container, Element
     qint32 value = 0;                  // the width of a Space, the picture of an image
     TTitleAlignment alignment = TTitleAlignment::Top;
     qint32 width = 0;
     qint32 height = 0;
     qint32 firstLineHeight = 0; // 0: the height
-    QMargins margins;
+    QMargins margins{};
     bool measured = false;
 
     // Set by the layout: how far the item moves down in its line, and the
     // top-left where it is drawn (in the titled element's coordinates).
     int shift = 0;
-    QPoint position;
+    QPoint position{};
     // The width of a stretched container or separator.
     int placedWidth = 0;
 

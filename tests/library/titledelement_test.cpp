@@ -28,12 +28,6 @@ const char kNested[] = R"(<Doc>
   <TestTitled><Name Value="empty"/></TestTitled>
 </Doc>)";
 
-QRect InElement(const TVisualElement& element, const TVisualElement& part)
-{
-    return QRect(part.LocalToSheet(QPoint()) - element.LocalToSheet(QPoint()),
-                 part.BoundsRect().size());
-}
-
 TEST(TitleMargins, NeighbouringMarginsCombineByTheRule)
 {
     struct Case

@@ -128,8 +128,9 @@ TEST(CheckNamesBox, BoxesFollowTheNamesThroughUndoableEdits)
             readBoxes.removeIf([](const QString& box) { return box.endsWith(u'?'); });
             readBoxes.replaceInStrings(QStringLiteral("+"), QString());
             EXPECT_EQ(Boxes(read).replaceInStrings(QStringLiteral("+"), QString()), readBoxes);
-            if (readBoxes.size() == c.boxes.size())
+            if (readBoxes.size() == c.boxes.size()) {
                 EXPECT_EQ(read.Saved(), after);
+            }
             while (doc.undo.CanUndo())
                 doc.undo.Undo();
             EXPECT_EQ(Boxes(doc), boxesBefore);

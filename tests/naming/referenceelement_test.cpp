@@ -22,11 +22,6 @@ struct TReferenceCase
     QStringList expected;
 };
 
-void PrintTo(const TReferenceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 // A message text as the list shows it: without the brackets of its link.
 QString ShownMessage(int id, const QStringList& args = {})
 {

@@ -199,8 +199,9 @@ TEST_F(ProcessingVerbs, ProcessorsParameterSelectsByPositionAmongAllProcessors)
             EXPECT_EQ(document.Generated(i).contains(file), c.runs[size_t(i)] > 0);
         }
         EXPECT_EQ(m_boxes.size(), c.noProcessorsBox ? 1 : 0);
-        if (c.noProcessorsBox)
+        if (c.noProcessorsBox) {
             EXPECT_TRUE(m_boxes.value(0).startsWith(QStringLiteral("There are no")));
+        }
         EXPECT_EQ(document.scheme->EditState(), TEditState::Editable);
     }
 
