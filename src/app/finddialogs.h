@@ -1,14 +1,20 @@
 #pragma once
 
+#include "foundation/itfobject.h"
+
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 // The find and replace dialogs of the edit window: modeless, they only collect
 // the search and hand it on through their signals; the edit window searches.
+// Their texts come from the string table and are read again when the
+// interface language changes.
 
 // What one search asks for.
 struct TSearchRequest
@@ -23,6 +29,7 @@ class TFindDialog : public QDialog
     Q_OBJECT
 public:
     explicit TFindDialog(QWidget* parent = nullptr);
+    ~TFindDialog() override;
 
     TSearchRequest Request() const;
     void SetText(const QString& text);
@@ -35,11 +42,17 @@ Q_SIGNALS:
     void FindNext(const TSearchRequest& request);
 
 private:
+    void Retranslate();
+    void OnLanguageNotify(TItfObject*, TNotifyCode, TNotifyParam, TNotifyParam);
+
     QLineEdit* m_text;
+    QLabel* m_textLabel;
     QCheckBox* m_matchCase;
+    QGroupBox* m_direction;
     QRadioButton* m_up;
     QRadioButton* m_down;
     QPushButton* m_findNext;
+    QPushButton* m_cancel;
 };
 
 // Searches forward only; Replace replaces the match found last and finds the
@@ -49,6 +62,7 @@ class TReplaceDialog : public QDialog
     Q_OBJECT
 public:
     explicit TReplaceDialog(QWidget* parent = nullptr);
+    ~TReplaceDialog() override;
 
     TSearchRequest Request() const;
     QString Replacement() const;
@@ -65,10 +79,16 @@ Q_SIGNALS:
     void Replace(const TSearchRequest& request, const QString& replacement, bool all);
 
 private:
+    void Retranslate();
+    void OnLanguageNotify(TItfObject*, TNotifyCode, TNotifyParam, TNotifyParam);
+
     QLineEdit* m_text;
+    QLabel* m_textLabel;
     QLineEdit* m_replacement;
+    QLabel* m_replacementLabel;
     QCheckBox* m_matchCase;
     QPushButton* m_findNext;
     QPushButton* m_replace;
     QPushButton* m_replaceAll;
+    QPushButton* m_cancel;
 };

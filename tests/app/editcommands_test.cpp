@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -224,6 +226,70 @@ TEST(EditCommands, CaptionsFollowTheInterfaceLanguage)
     Localization().SetLanguage(before == 1031 ? 1033 : 1031);
     EXPECT_EQ(shown.commands->Find().text(), LoadString(2941));
     EXPECT_EQ(shown.form->EditActions().Undo().text(), LoadString(2047));
+    Localization().SetLanguage(before);
+}
+
+// Every text a dialog shows: its title, its labels, buttons and group titles.
+QStringList DialogTexts(QDialog& dialog)
+{
+    QStringList texts{dialog.windowTitle()};
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        texts << group->title();
+    return texts;
+}
+
+void MakeTextsStale(QDialog& dialog)
+{
+    dialog.setWindowTitle(QStringLiteral("stale"));
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        label->setText(QStringLiteral("stale"));
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        button->setText(QStringLiteral("stale"));
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        group->setTitle(QStringLiteral("stale"));
+}
+
+TEST(EditCommands, TheFindAndReplaceDialogsTakeTheirTextsFromTheStringTable)
+{
+    TCommandsShown shown;
+    shown.commands->Find().trigger();
+    TFindDialog& find = *shown.commands->FindDialog();
+    shown.commands->Replace().trigger();
+    TReplaceDialog& replace = *shown.commands->ReplaceDialog();
+
+    struct TCase
+    {
+        QDialog* dialog;
+        const char* title; // the command's caption without its dots
+        std::vector<int> strings;
+    };
+    const TCase cases[] = {
+        {&find, "Find", {2960, 2962, 2963, 2964, 2965, 2942, 2024}},
+        {&replace, "Replace", {2960, 2961, 2962, 2942, 2966, 2967, 2024}},
+    };
+    const TLanguageId before = Localization().Language();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.title);
+            SCOPED_TRACE(pass);
+            const QStringList texts = DialogTexts(*c.dialog);
+            EXPECT_EQ(c.dialog->windowTitle(), QLatin1String(c.title));
+            EXPECT_FALSE(texts.contains(QStringLiteral("stale")));
+            for (int id : c.strings) {
+                ASSERT_FALSE(LoadString(id).isEmpty()) << id;
+                EXPECT_TRUE(texts.contains(LoadString(id))) << id;
+            }
+        }
+        // Changing the interface language reads every text again (a language
+        // without a table of its own falls back to the English texts).
+        for (const TCase& c : cases)
+            MakeTextsStale(*c.dialog);
+        Localization().SetLanguage(before == 1031 ? 1033 : 1031);
+    }
     Localization().SetLanguage(before);
 }
 
