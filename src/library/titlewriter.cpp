@@ -1,5 +1,6 @@
 #include "library/titlewriter.h"
 
+#include "library/checkboxfield.h"
 #include "library/titledtextcontainer.h"
 #include "render/classimages.h"
 #include "render/sheetcanvas.h"
@@ -111,6 +112,10 @@ QMargins OuterMargins(const TVisualElement& element, const TSheetCanvas& canvas)
         if (dynamic_cast<const ITitledElementContainer*>(&element))
             return canvas.ElementMargins(steContainer);
     }
+    // A check box draws its caption beside the box: its margins keep the
+    // caption off the next item.
+    if (dynamic_cast<const TCheckBoxField*>(&element))
+        return canvas.ElementMargins(steCheckBox);
     return QMargins();
 }
 

@@ -12,6 +12,7 @@
 #include "processing/processingfixture.h"
 #include "processing/substitution.h"
 #include "processing/textelement.h"
+#include "render/sheetcanvas.h"
 #include "render/sheetsettings.h"
 #include "textor/paragraph.h"
 #include "textor/textor.h"
@@ -159,6 +160,38 @@ TEST(WelcomeSample, StretchedElementsStayInsideTheTextsThatHoldThem)
             << element->ElementClass().ClassName().toStdString() << " in "
             << text->ElementClass().ClassName().toStdString();
     });
+    root.SetVisualParent(nullptr);
+}
+
+// The four check boxes of an expanded style keep their distance from each
+// other and from the colour before them: a caption never touches the next box.
+TEST(WelcomeSample, StyleCheckBoxesStandApart)
+{
+    TWelcomeSample sample;
+    TSheetSettings settings(nullptr);
+    TSheet sheet(sample.scheme.get(), &settings);
+    sheet.SetMaxSize(QSize(900, TSheet::kUnlimited));
+    auto& root = static_cast<TVisualElement&>(sample.Root());
+    root.SetVisualParent(&sheet.SheetElement());
+    sheet.Rearrange(true);
+
+    using F = TStyleFieldIndex;
+    const int gap = sheet.Canvas()->ElementMargins(steCheckBox).left();
+    ASSERT_GT(gap, 0);
+    int expanded = 0;
+    for (TElement_Style* style : AllOf<TElement_Style>(root)) {
+        if (!style->IsExpanded())
+            continue;
+        ++expanded;
+        SCOPED_TRACE(style->Name().toStdString());
+        const F order[] = {F::Color, F::Bold, F::Italic, F::Underline, F::StrikeOut};
+        for (size_t i = 1; i < std::size(order); ++i) {
+            const TVisualElement& before = style->Field(order[i - 1]);
+            const TVisualElement& box = style->Field(order[i]);
+            EXPECT_GE(box.Left() - (before.Left() + before.Width()), gap) << i;
+        }
+    }
+    EXPECT_GT(expanded, 0);
     root.SetVisualParent(nullptr);
 }
 
