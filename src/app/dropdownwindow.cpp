@@ -62,8 +62,9 @@ TDropDownWindow::~TDropDownWindow() = default;
 
 QRect TDropDownWindow::ListArea() const
 {
-    return QRect(kFrame, kFrame, width() - 2 * kFrame - m_scrollBar->width(),
-                 height() - 2 * kFrame);
+    // The rows take the bar's room while it is hidden.
+    const int bar = m_scrollBar->isHidden() ? 0 : m_scrollBar->width();
+    return QRect(kFrame, kFrame, width() - 2 * kFrame - bar, height() - 2 * kFrame);
 }
 
 void TDropDownWindow::Rebuild()
@@ -142,7 +143,10 @@ void TDropDownWindow::UpdateScrollBar()
     m_scrollBar->setRange(0, std::max(0, RowCount() - m_visibleRows));
     m_scrollBar->setPageStep(m_visibleRows);
     m_scrollBar->setValue(m_topRow);
-    m_scrollBar->setEnabled(RowCount() > m_visibleRows);
+    // The window keeps the bar's width either way, so that it does not
+    // narrow when the list grows; the bar itself shows only when some rows
+    // are out of sight.
+    m_scrollBar->setVisible(RowCount() > m_visibleRows);
 }
 
 void TDropDownWindow::SetTopRow(int row)

@@ -174,6 +174,34 @@ TEST(DropDownWindow, AListThatChangesWhileOpenOnlyMakesItsWindowGrow)
     EXPECT_EQ(window->size(), grown);
 }
 
+TEST(DropDownWindow, TheScrollBarShowsOnlyWhileSomeRowsAreOutOfSight)
+{
+    TShownSheet shown(FieldHostScheme(), QSize(500, 400));
+    auto& host = static_cast<TElement_FieldHost&>(shown.Root());
+    TEncodingField& field = *host.encoding;
+    shown.ClickInto(field, QPoint(field.Width() / 2, field.Height() / 2));
+    shown.Key(Qt::Key_Return);
+    TDropDownWindow* window = shown.form->DropDownWindow();
+    ASSERT_NE(window, nullptr);
+    auto* bar = window->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_LE(window->RowCount(), window->VisibleRows());
+    EXPECT_FALSE(bar->isVisible());
+    // The rows take the room the bar would have.
+    EXPECT_GT(window->RowRect(0).right(), bar->geometry().left());
+
+    TDropDownList& list = window->List();
+    for (int i = 0; i < 20; ++i)
+        list.AddEntry(nullptr, -1, QStringLiteral("Entry %1").arg(i));
+    list.UpdateWidth();
+    window->ListChanged();
+    ASSERT_GT(window->RowCount(), window->VisibleRows());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_EQ(bar->maximum(), window->RowCount() - window->VisibleRows());
+    EXPECT_LT(window->RowRect(0).right(), bar->geometry().left());
+}
+
 TEST(DropDownWindow, EscapeClosesTheListWithoutChoosing)
 {
     TShownSheet shown(FieldHostScheme(), QSize(500, 400));
