@@ -591,13 +591,19 @@ QPoint TTextorElement::ContentOrigin() const
 
 void TTextorElement::SizeLimits(int& minWidth, int& maxWidth, int& minHeight) const
 {
+    QSize available(kUnlimitedWidth, kUnlimitedWidth);
+    if (VisualParent())
+        VisualParent()->GetMaxSize(this, available);
+    SizeLimitsWithin(available, minWidth, maxWidth, minHeight);
+}
+
+void TTextorElement::SizeLimitsWithin(QSize available, int& minWidth, int& maxWidth,
+                                      int& minHeight) const
+{
     TSheetThemeElement frame;
     int frameWidth = kNoFrameDefaultWidth;
     if (Sheet() && Sheet()->Canvas() && FrameThemeElement(frame))
         frameWidth = Sheet()->Canvas()->PieceSize(frame).width();
-    QSize available(kUnlimitedWidth, kUnlimitedWidth);
-    if (VisualParent())
-        VisualParent()->GetMaxSize(this, available);
 
     if (HasBehaviour(tbFillParentHeight))
         minHeight = available.height() >= kUnlimitedWidth ? 0 : std::max(0, available.height());
@@ -637,13 +643,15 @@ void TTextorElement::SizeLimits(int& minWidth, int& maxWidth, int& minHeight) co
 
 void TTextorElement::GetMaxSize(const TVisualElement* child, QSize& size) const
 {
+    // What the parent leaves this text; asked once, so that a query from deep
+    // down climbs the tree once.
     TCustomDropDownElement::GetMaxSize(child, size);
     if (child == this)
         return;
     int minWidth = 0;
     int maxWidth = 0;
     int minHeight = 0;
-    SizeLimits(minWidth, maxWidth, minHeight);
+    SizeLimitsWithin(size, minWidth, maxWidth, minHeight);
     if (maxWidth >= kUnlimitedWidth)
         return;
     // A child as wide as the text itself would run past its right inset (and,

@@ -169,6 +169,8 @@ public:
     virtual TElement* ContainerElement() const;
     virtual bool FrameThemeElement(TSheetThemeElement& element) const;
     virtual void SizeLimits(int& minWidth, int& maxWidth, int& minHeight) const;
+    // The limits for the room the parent leaves (available).
+    void SizeLimitsWithin(QSize available, int& minWidth, int& maxWidth, int& minHeight) const;
     virtual void FollowLink(const TTextPiece& piece);
     virtual bool ForwardsNotification(int code) const;
     virtual void PaintFrame(TSheetCanvas& canvas);
