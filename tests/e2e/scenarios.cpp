@@ -246,8 +246,8 @@ void ProcessAndCheckFromTheToolsMenu()
     // What the log says, copied from it as a user would.
     Click(log, QPoint(log->width() / 2, log->height() / 2));
     WaitFor([log] { return log->hasFocus(); }, QStringLiteral("the log to take the focus"));
-    Key(QStringLiteral("ctrl+Home"));
-    Key(QStringLiteral("shift+ctrl+End"));
+    // Ctrl+A takes the whole log, read-only as it is.
+    Key(QStringLiteral("ctrl+a"));
     const QString messages = CopiedText();
     Log("the log: " + messages);
     Check(messages.contains(QStringLiteral("\"Greeting\" already exists")),
