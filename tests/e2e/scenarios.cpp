@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 // The scenarios play on a copy of samples/welcome.tsl and search for words in
 // it ("Click into this text", "HaveFun", "Body", "Tessel"): a change of the
@@ -164,8 +165,14 @@ void OpenEditAndSave()
     Key(QStringLiteral("ctrl+End"));
     Key(QStringLiteral("Return"));
     const QString typed = QStringLiteral("Typed through the keyboard, one key at a time.");
+    Check(!program.main->windowHandle()->title().contains(u'*'),
+          "the title of a document just opened marks changes: " +
+              program.main->windowHandle()->title());
     Type(typed);
     WaitFor([undo] { return undo->isEnabled(); }, QStringLiteral("typing to be undoable"));
+    // The desktop's title shows the unsaved change.
+    WaitFor([&] { return program.main->windowHandle()->title().startsWith(u"welcome* "); },
+            QStringLiteral("the title to mark the change"));
     // The new paragraph grew the page below the window's edge; the window
     // scrolls to keep the caret in sight.
     auto* view = qobject_cast<QAbstractScrollArea*>(program.sheet);
@@ -207,6 +214,8 @@ void OpenEditAndSave()
     Key(QStringLiteral("ctrl+s"));
     WaitFor([&] { return QFile::exists(backup) && ReadFile(DocumentPath()) != original; },
             QStringLiteral("Ctrl+S to save"));
+    WaitFor([&] { return !program.main->windowHandle()->title().contains(u'*'); },
+            QStringLiteral("the title to drop the mark once saved"));
     const QString saved = QString::fromUtf8(ReadFile(DocumentPath()));
     Check(saved.contains(typed), QStringLiteral("the saved file lacks the typed paragraph"));
     Check(saved.count(kInsertKnot) > QString::fromUtf8(original).count(kInsertKnot),
