@@ -1,5 +1,6 @@
 #include "app/finddialogs.h"
 
+#include "app/dialogcaption.h"
 #include "foundation/localization.h"
 
 #include <QCheckBox>
@@ -27,17 +28,6 @@ constexpr int kUpString = 2964;
 constexpr int kDownString = 2965;
 constexpr int kReplaceString = 2966;
 constexpr int kReplaceAllString = 2967;
-
-// A dialog is captioned like the command that opens it, without the dots
-// that promise a dialog and without a key mark.
-QString DialogCaption(int commandString)
-{
-    QString caption = LoadString(commandString).remove(u'&').trimmed();
-    for (const QString& dots : {QStringLiteral("..."), QStringLiteral("\u2026")})
-        if (caption.endsWith(dots))
-            caption.chop(dots.size());
-    return caption.trimmed();
-}
 
 // The buttons stand in a column on the right, the fields on the left.
 QHBoxLayout* TwoColumns(QDialog& dialog, QLayout* fields, const std::vector<QPushButton*>& buttons)

@@ -5,6 +5,7 @@
 #include "elements/sheetelement.h"
 #include "foundation/error.h"
 #include "foundation/filebytes.h"
+#include "foundation/localization.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "platform/waitcursor.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr int kSheetPictureTooLargeString = 2980;
 
 // The document's root when it stands on this sheet.
 TVisualElement* RootOn(TSheet& sheet)
@@ -38,9 +41,7 @@ int TextHeightWithoutEmptyEnd(const TTextor& textor)
 
 QString TooLargeText(QSize size)
 {
-    return QStringLiteral("The picture of the sheet is too large (%1 x %2 pixels)")
-        .arg(size.width())
-        .arg(size.height());
+    return LoadString(kSheetPictureTooLargeString).arg(size.width()).arg(size.height());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "app/sheetprinter.h"
 
+#include "app/dialogcaption.h"
 #include "app/sheetimage.h"
 #include "elements/scheme.h"
 #include "elements/sheet.h"
 #include "elements/sheetelement.h"
 #include "foundation/error.h"
+#include "foundation/localization.h"
 #include "markup/knot.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
@@ -32,6 +34,20 @@
 #include <cmath>
 
 namespace {
+
+constexpr int kPageSetupCommandString = 2043;
+constexpr int kPaperString = 2968;
+constexpr int kOrientationString = 2969;
+constexpr int kPortraitString = 2970;
+constexpr int kLandscapeString = 2971;
+constexpr int kLeftMarginString = 2972;
+constexpr int kTopMarginString = 2973;
+constexpr int kRightMarginString = 2974;
+constexpr int kBottomMarginString = 2975;
+constexpr int kNoRoomString = 2976;
+constexpr int kPagePictureTooLargeString = 2977;
+constexpr int kCannotPrintToFileString = 2978;
+constexpr int kCannotPrintOnString = 2979;
 
 // The page pictures are made at most this fine: finer than any eye reads the
 // sheet's theme pictures and text, and a page of a high-resolution printer
@@ -99,9 +115,7 @@ QImage MakePagePicture(QSize size)
 {
     QImage picture(size, QImage::Format_RGB888);
     if (picture.isNull())
-        throw TError(QStringLiteral("Cannot create a picture of %1 x %2 pixels for printing.")
-                         .arg(size.width())
-                         .arg(size.height()));
+        throw TError(LoadString(kPagePictureTooLargeString).arg(size.width()).arg(size.height()));
     picture.fill(Qt::white);
     return picture;
 }
@@ -109,9 +123,9 @@ QImage MakePagePicture(QSize size)
 QString CannotPrintText(const QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return QStringLiteral("Cannot print to the file \"%1\".")
+        return LoadString(kCannotPrintToFileString)
             .arg(QDir::toNativeSeparators(printer.outputFileName()));
-    return QStringLiteral("Cannot print on \"%1\".").arg(printer.printerName());
+    return LoadString(kCannotPrintOnString).arg(printer.printerName());
 }
 
 // Page setup for a printer that writes files, which the system's page-setup
@@ -121,7 +135,7 @@ class TPdfPageSetupDialog final : public QDialog
 public:
     TPdfPageSetupDialog(QPrinter& printer, QWidget* parent) : QDialog(parent), m_printer(printer)
     {
-        setWindowTitle(QStringLiteral("Page Setup"));
+        setWindowTitle(DialogCaption(kPageSetupCommandString));
         const QPageLayout layout = printer.pageLayout();
         auto* form = new QFormLayout;
 
@@ -135,24 +149,24 @@ public:
         if (current < 0)
             m_paper->addItem(layout.pageSize().name(), int(layout.pageSize().id()));
         m_paper->setCurrentIndex(current < 0 ? m_paper->count() - 1 : current);
-        form->addRow(QStringLiteral("&Paper:"), m_paper);
+        form->addRow(LoadString(kPaperString), m_paper);
 
         m_orientation = new QComboBox(this);
         m_orientation->setObjectName(QStringLiteral("orientation"));
-        m_orientation->addItem(QStringLiteral("Portrait"), int(QPageLayout::Portrait));
-        m_orientation->addItem(QStringLiteral("Landscape"), int(QPageLayout::Landscape));
+        m_orientation->addItem(LoadString(kPortraitString), int(QPageLayout::Portrait));
+        m_orientation->addItem(LoadString(kLandscapeString), int(QPageLayout::Landscape));
         m_orientation->setCurrentIndex(layout.orientation() == QPageLayout::Landscape ? 1 : 0);
-        form->addRow(QStringLiteral("&Orientation:"), m_orientation);
+        form->addRow(LoadString(kOrientationString), m_orientation);
 
         const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-        m_left = AddMargin(form, QStringLiteral("&Left margin:"), QStringLiteral("leftMargin"),
+        m_left = AddMargin(form, LoadString(kLeftMarginString), QStringLiteral("leftMargin"),
                            margins.left());
-        m_top = AddMargin(form, QStringLiteral("&Top margin:"), QStringLiteral("topMargin"),
+        m_top = AddMargin(form, LoadString(kTopMarginString), QStringLiteral("topMargin"),
                           margins.top());
-        m_right = AddMargin(form, QStringLiteral("&Right margin:"), QStringLiteral("rightMargin"),
+        m_right = AddMargin(form, LoadString(kRightMarginString), QStringLiteral("rightMargin"),
                             margins.right());
-        m_bottom = AddMargin(form, QStringLiteral("&Bottom margin:"),
-                             QStringLiteral("bottomMargin"), margins.bottom());
+        m_bottom = AddMargin(form, LoadString(kBottomMarginString), QStringLiteral("bottomMargin"),
+                             margins.bottom());
 
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -173,7 +187,7 @@ public:
         // the dialog stays open for the user to correct them.
         if (!layout.isValid() || layout.paintRect(QPageLayout::Millimeter).width() < 10 ||
             layout.paintRect(QPageLayout::Millimeter).height() < 10) {
-            ShowMessageBox(QStringLiteral("The margins leave no room on the paper"), QString(),
+            ShowMessageBox(LoadString(kNoRoomString), QString(),
                            {TMessageButtons::Ok, TMessageIcon::Warning});
             return;
         }

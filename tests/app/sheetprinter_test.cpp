@@ -183,6 +183,9 @@ TEST(SheetPrinter, WithoutPrintersTheMessageIsShownAndThePrintGoesToAPdfFile)
         auto* orientation = dialog->findChild<QComboBox*>(QStringLiteral("orientation"));
         auto* left = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"));
         ASSERT_TRUE(orientation && left);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Page Setup"))
+            << "from the command's string";
+        EXPECT_EQ(orientation->itemText(1), QStringLiteral("Landscape"));
         orientation->setCurrentIndex(1);
         left->setValue(31.5);
         dialog->accept();

@@ -156,10 +156,12 @@ TEST(StyleFields, SizeAndAlignmentsAcceptWhatTheyOfferAndNothingElse)
         field.SetValue(c.value);
         const QStringList messages = MessagesOf(field);
         EXPECT_EQ(messages.isEmpty(), c.valid) << messages.join(u'|').toStdString();
-        if (!c.valid && c.field == F::Size)
+        if (!c.valid && c.field == F::Size) {
             EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("must not be")));
-        if (!c.valid && (c.field == F::HorzAlign || c.field == F::VertAlign))
+        }
+        if (!c.valid && (c.field == F::HorzAlign || c.field == F::VertAlign)) {
             EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("The value must be")));
+        }
         field.SetValue(QString());
         EXPECT_TRUE(MessagesOf(field).isEmpty()) << "empty is not set, never wrong";
     }
