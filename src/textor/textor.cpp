@@ -200,7 +200,10 @@ void TTextor::SetText(const QString& text)
 {
     const TTextorUpdate update(this);
     Clear();
-    InsertText(TextEnd(), text, DefaultTextAttributes());
+    // Runs without attributes of their own follow the textor's default each
+    // time they are measured or painted: a text set before its element is on
+    // a sheet takes the sheet's theme font once it is placed there.
+    InsertText(TextEnd(), text, nullptr);
 }
 
 QString TTextor::RangeText(const TTextRange& range) const

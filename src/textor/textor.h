@@ -82,6 +82,7 @@ public:
     void Clear();
     bool IsEmpty() const;
     QString GetText() const;
+    // The runs take the default text attributes, looked up whenever they are used.
     void SetText(const QString& text);
     // Paragraph breaks give CR LF, tab portions tabs, elements nothing.
     QString RangeText(const TTextRange& range) const;

@@ -62,6 +62,32 @@ TEST(CodeModeRoot, EditedMarkupBecomesTheDocument)
     EXPECT_TRUE(s.Code()->Text().contains(u"second &amp; last"));
 }
 
+TEST(CodeModeRoot, SwitchedOnASheetShowsTheMarkupInTheFixedFont)
+{
+    CodeModeText s;
+    TSheetSettings settings(nullptr);
+    TSheet sheet(&s.scheme, &settings);
+    sheet.SetMaxSize(QSize(900, 600));
+    const auto putRootOnSheet = [&] {
+        static_cast<TVisualElement*>(s.scheme.Root())->SetVisualParent(&sheet.SheetElement());
+        sheet.Rearrange(true);
+    };
+    putRootOnSheet();
+    s.scheme.SetCodeMode(true);
+    ASSERT_NE(s.Code(), nullptr);
+    // As the sheet window does when the scheme replaces its root.
+    putRootOnSheet();
+    const TTextor& textor = s.Code()->Textor();
+    const TSheetThemeFontData& fixed = settings.Theme().Font(stfFixed);
+    EXPECT_EQ(RunFontFamilies(textor), QStringList{fixed.Font().family()});
+
+    // A tab is eight columns of the fixed font, so the nested knots indent
+    // like a code listing.
+    const auto attributes = AttributesCast<TRichTextAttributes>(s.Code()->TextAttributes());
+    EXPECT_EQ(attributes->TabWidth(), 8 * attributes->TextWidth(u"0"));
+    s.Code()->SetVisualParent(nullptr);
+}
+
 TEST(CodeModeRoot, FillsTheSheetInTheFixedFont)
 {
     TSheetSettings settings(nullptr);

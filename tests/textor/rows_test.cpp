@@ -1004,6 +1004,9 @@ TEST(Rows, GeometryOfALongTextAgreesWithAWalkOverItsRows)
 TEST(Rows, EditInALongParagraphKeepsTheRowsAroundIt)
 {
     using TEdit = std::function<void(TRowsTextor&, int offset)>;
+    // Typed text takes the attributes of the run it goes into; the text set
+    // below has none of its own and follows the textor's default.
+    static const TTextAttributesRef kRunAttributes = nullptr;
     struct Case
     {
         const char* name;
@@ -1011,16 +1014,16 @@ TEST(Rows, EditInALongParagraphKeepsTheRowsAroundIt)
     };
     const Case cases[] = {
         {"typing a letter",
-         [](TRowsTextor& t, int o) { t.InsertText(At(t, 0, o), u"x", t.DefaultTextAttributes()); }},
+         [](TRowsTextor& t, int o) { t.InsertText(At(t, 0, o), u"x", kRunAttributes); }},
         {"typing a space",
-         [](TRowsTextor& t, int o) { t.InsertText(At(t, 0, o), u" ", t.DefaultTextAttributes()); }},
+         [](TRowsTextor& t, int o) { t.InsertText(At(t, 0, o), u" ", kRunAttributes); }},
         {"typing a long word",
          [](TRowsTextor& t, int o) {
-             t.InsertText(At(t, 0, o), u"yyyyyyyyyyyyyyyyyyy", t.DefaultTextAttributes());
+             t.InsertText(At(t, 0, o), u"yyyyyyyyyyyyyyyyyyy", kRunAttributes);
          }},
         {"typing words",
          [](TRowsTextor& t, int o) {
-             t.InsertText(At(t, 0, o), u"ab cd ef gh ", t.DefaultTextAttributes());
+             t.InsertText(At(t, 0, o), u"ab cd ef gh ", kRunAttributes);
          }},
         {"deleting a letter",
          [](TRowsTextor& t, int o) {
@@ -1033,8 +1036,8 @@ TEST(Rows, EditInALongParagraphKeepsTheRowsAroundIt)
         {"two edits before the layout",
          [](TRowsTextor& t, int o) {
              t.BeginUpdate();
-             t.InsertText(At(t, 0, o), u"z", t.DefaultTextAttributes());
-             t.InsertText(At(t, 0, o / 2), u"z z", t.DefaultTextAttributes());
+             t.InsertText(At(t, 0, o), u"z", kRunAttributes);
+             t.InsertText(At(t, 0, o / 2), u"z z", kRunAttributes);
              t.EndUpdate();
          }},
     };

@@ -7,7 +7,10 @@
 #include "markup/knot.h"
 #include "render/sheetsettings.h"
 #include "textor/paragraph.h"
+#include "textor/textattributes.h"
 #include "textor/textorelement.h"
+
+#include <QStringList>
 
 #include <memory>
 
@@ -84,6 +87,26 @@ inline const TElementClass& TElement_TestText::Class()
                                             &TTextorElement::Class(),
                                             &CreateElementOf<TElement_TestText>);
     return elementClass;
+}
+
+// The font families the text runs of a textor are measured and painted in,
+// one per distinct family in text order: a run without attributes of its own
+// takes the textor's default.
+inline QStringList RunFontFamilies(const TTextor& textor)
+{
+    QStringList families;
+    for (TParagraph* paragraph = textor.FirstParagraph(); paragraph; paragraph = paragraph->Next())
+        for (TPortion* portion = paragraph->FirstPortion(); portion; portion = portion->Next()) {
+            if (portion->Kind() == TPortionKind::Element)
+                continue;
+            const TTextAttributesRef own = portion->Attributes();
+            const auto rich =
+                AttributesCast<TRichTextAttributes>(own ? own : textor.DefaultTextAttributes());
+            const QString family = rich ? rich->FontName() : QString();
+            if (!families.contains(family))
+                families.push_back(family);
+        }
+    return families;
 }
 
 // A scheme whose root is one test text element, optionally shown on a sheet.

@@ -115,6 +115,22 @@ TEST(TextorElement, LaysOutOnTheSheetAndWrapsAtItsMaximumWidth)
     EXPECT_EQ(s.Text().LineHeight(), RowHeight(*first) + insets.top() + insets.bottom());
 }
 
+TEST(TextorElement, TextSetBeforeItIsOnASheetTakesTheThemeFontThere)
+{
+    TTextElementScheme s;
+    const QString text = QStringLiteral("first line\tand a tab\r\nsecond line");
+    s.Text().SetValue(text);
+    s.Show();
+    const auto theme = AttributesCast<TRichTextAttributes>(s.Text().TextAttributes());
+    ASSERT_NE(theme.get(), DefaultRichTextAttributes().get());
+    EXPECT_EQ(RunFontFamilies(s.Text().Textor()), QStringList{theme->FontName()});
+    // Laid out just as the same text set while the element is on the sheet.
+    const int placedWidth = s.Text().Textor().FirstParagraph()->FirstRow()->Width();
+    s.Text().SetValue(QString());
+    s.Text().SetValue(text);
+    EXPECT_EQ(s.Text().Textor().FirstParagraph()->FirstRow()->Width(), placedWidth);
+}
+
 TEST(TextorElement, EmbeddedElementSitsOnItsRowInsideTheFrame)
 {
     TTextElementScheme s;
