@@ -116,7 +116,9 @@ TEST(SheetForm, AKeystrokeInALongTextRepaintsTheRowsItChanged)
     auto scheme = std::make_unique<TScheme>(&TTextorElement::Class(), QStringLiteral("Text"));
     auto& text = *static_cast<TTextorElement*>(scheme->Root());
     text.SetCharOptions(tcoAnyText);
-    text.SetBehaviour(tbContent | tbMaxWidth720);
+    // As wide as it may grow: a row that gets wider changes the text's width,
+    // which repaints all of it.
+    text.SetBehaviour(tbContent | tbMinWidth480 | tbMaxWidth480);
     text.SetValue(value);
     TShownSheet shown(std::move(scheme), QSize(640, 480));
     text.SetFocus(QString(), QPoint());
