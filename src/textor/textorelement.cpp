@@ -531,6 +531,10 @@ TTextAttributesRef TTextorElement::ThemeFontAttributes(TSheetThemeFont font) con
     if (!Sheet() || !Sheet()->Canvas())
         return DefaultRichTextAttributes();
     const TSheetThemeFontData& data = Sheet()->Canvas()->Theme().Font(font);
+    TThemeFontAttributes& cached = m_themeFontAttributes;
+    if (cached.attributes && cached.font == font && cached.size == data.size &&
+        cached.style == data.style && cached.color == data.color && cached.family == data.family)
+        return cached.attributes;
     TFontStyles style = 0;
     if (data.style & tfsBold)
         style |= fsBold;
@@ -540,7 +544,10 @@ TTextAttributesRef TTextorElement::ThemeFontAttributes(TSheetThemeFont font) con
         style |= fsUnderline;
     const QString family = data.family.isEmpty() ? data.Font().family() : data.family;
     const int size = data.size > 0 ? data.size : data.Font().pointSize();
-    return TRichTextAttributes::Make(family, size, data.color, style);
+    const TTextAttributesRef attributes =
+        TRichTextAttributes::Make(family, size, data.color, style);
+    cached = {font, data.family, data.size, data.style, data.color, attributes};
+    return attributes;
 }
 
 bool TTextorElement::FrameThemeElement(TSheetThemeElement& element) const

@@ -315,6 +315,19 @@ private:
     std::unique_ptr<TSchemeTextorInteractive> m_editor;
     // The modifiers of the last key pressed: characters arrive without them.
     TShiftState m_lastShift = 0;
+    // The attributes last made for a theme font, with the font data they were
+    // made from: runs that follow the default ask for them at every
+    // measurement, and making them anew each time would dominate a layout.
+    struct TThemeFontAttributes
+    {
+        TSheetThemeFont font = stfValue;
+        QString family;
+        int size = 0;
+        quint8 style = 0;
+        TColor color = 0;
+        TTextAttributesRef attributes;
+    };
+    mutable TThemeFontAttributes m_themeFontAttributes;
 };
 
 // The text element of node, or nullptr.
