@@ -5,6 +5,7 @@
 #include "properties/onevalueproperty.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 TGlobal::TGlobal(TCommandLine& commandLine, const QString& folder, const QString& baseName)
     : m_commandLine(commandLine)
@@ -22,6 +23,16 @@ TGlobal::TGlobal(TCommandLine& commandLine, const QString& folder, const QString
     setUp(m_settingsFile, QStringLiteral("settings"));
     setUp(m_recentFilesFile, QStringLiteral("recentfiles"));
     setUp(m_sessionFile, QStringLiteral("session"));
+}
+
+bool TGlobal::IsSessionFileName(const QString& fileName)
+{
+    // As the command line matches them: by the extension, ignoring case.
+    const QString suffix = QFileInfo(fileName).suffix();
+    for (const char* ext : {"settings", "recentfiles", "session"})
+        if (suffix.compare(QLatin1String(ext), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 TGlobal::~TGlobal()

@@ -22,6 +22,9 @@ class TGlobal
 {
 public:
     TGlobal(TCommandLine& commandLine, const QString& folder, const QString& baseName);
+    // Whether the command line would take fileName for one of the three session
+    // files instead of a document.
+    static bool IsSessionFileName(const QString& fileName);
     ~TGlobal();
     TGlobal(const TGlobal&) = delete;
     TGlobal& operator=(const TGlobal&) = delete;

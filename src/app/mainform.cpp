@@ -53,6 +53,7 @@
 namespace {
 
 constexpr int kFileMenu = 2034;
+constexpr int kSessionFileDroppedString = 4032;
 constexpr int kNewString = 2035;
 constexpr int kOpenString = 2036;
 constexpr int kSaveString = 2038;
@@ -750,8 +751,15 @@ void TMainForm::OpenDroppedFiles(const QStringList& fileNames)
     // The other instances start with this window's layout.
     StoreLayout();
     m_global.SessionFile().Save();
-    for (qsizetype index = 1; index < fileNames.size(); ++index)
-        StartInstance(fileNames[index]);
+    for (qsizetype index = 1; index < fileNames.size(); ++index) {
+        // Another instance would read such a file as its settings or session and
+        // write over it when it ends.
+        if (TGlobal::IsSessionFileName(fileNames[index]))
+            ShowError(LoadString(kSessionFileDroppedString)
+                          .arg(QDir::toNativeSeparators(fileNames[index])));
+        else
+            StartInstance(fileNames[index]);
+    }
 }
 
 bool TMainForm::StartInstance(const QString& fileName)

@@ -295,9 +295,15 @@ TEST(MainForm, DroppedFilesOpenTheFirstHereAndEachOtherInAnInstanceOfItsOwn)
     const QStringList files = {shown.Document(QStringLiteral("one.tsl")),
                                shown.Document(QStringLiteral("two.tsl")),
                                shown.Document(QStringLiteral("three.tsl"))};
+    // Another instance would take this one for its settings and write over it.
+    const QString settings = shown.Document(QStringLiteral("mine.Settings"));
+    const QByteArray settingsBytes = [&] {
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1]),
-                  QUrl::fromLocalFile(files[2])});
+                  QUrl::fromLocalFile(settings), QUrl::fromLocalFile(files[2])});
     const QPoint middle = form.rect().center();
     QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &enter);
@@ -309,6 +315,11 @@ TEST(MainForm, DroppedFilesOpenTheFirstHereAndEachOtherInAnInstanceOfItsOwn)
     ASSERT_NE(shown.Current(), nullptr);
     EXPECT_EQ(shown.Current()->FileName(), files[0]);
     EXPECT_EQ(shown.instances, files.mid(1));
+    ASSERT_EQ(shown.boxes.size(), 1);
+    EXPECT_TRUE(shown.boxes[0].contains(QStringLiteral("mine.Settings")));
+    QFile settingsFile(settings);
+    ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(settingsFile.readAll(), settingsBytes);
     EXPECT_EQ(QDir::current(), QDir(shown.folder.path())) << "the document's folder";
     // The other instances start with this window's layout.
     EXPECT_TRUE(QFile::exists(shown.global->SessionFile().FileName()));
