@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -173,21 +174,30 @@ void TSheetThemeElementData::DrawFrame(QPainter& painter, const QRect& rect, QRg
     PieceFor(colour != 0 ? colour : m_tint).DrawFrame(painter, rect, m_fillModes);
 }
 
-bool TSheetThemeElementData::RowsRepeatDown(int left, int right) const
+std::optional<TSheetThemeElementData::TPixelColumns>
+TSheetThemeElementData::PixelColumns(int left, int right) const
 {
     if (!m_picture || m_cut.isEmpty() || left >= right)
-        return true;
+        return TPixelColumns{};
+    // Only pictures of 32-bit pixels are compared; any other cannot be told.
     if (m_picture->format() != QImage::Format_ARGB32 &&
         m_picture->format() != QImage::Format_ARGB32_Premultiplied &&
         m_picture->format() != QImage::Format_RGB32)
-        return false;
+        return std::nullopt;
     const QRect cut = m_cut.intersected(m_picture->rect());
-    const int top = cut.top() + m_zone.top();
-    const int bottom = cut.bottom() + 1 - m_zone.bottom();
-    const int from = cut.left() + left;
-    const int count = std::min(right, cut.width()) - left;
+    return TPixelColumns{cut, cut.left() + left, std::min(right, cut.width()) - left};
+}
+
+bool TSheetThemeElementData::RowsRepeatDown(int left, int right) const
+{
+    const std::optional<TPixelColumns> columns = PixelColumns(left, right);
+    if (!columns)
+        return false;
+    const auto& [cut, from, count] = *columns;
     if (count <= 0)
         return true;
+    const int top = cut.top() + m_zone.top();
+    const int bottom = cut.bottom() + 1 - m_zone.bottom();
     for (int y = top + 1; y < bottom; ++y) {
         const auto* first = reinterpret_cast<const QRgb*>(m_picture->constScanLine(top)) + from;
         const auto* row = reinterpret_cast<const QRgb*>(m_picture->constScanLine(y)) + from;
@@ -199,15 +209,10 @@ bool TSheetThemeElementData::RowsRepeatDown(int left, int right) const
 
 bool TSheetThemeElementData::ColumnsRepeatAcross(int left, int right) const
 {
-    if (!m_picture || m_cut.isEmpty() || left >= right)
-        return true;
-    if (m_picture->format() != QImage::Format_ARGB32 &&
-        m_picture->format() != QImage::Format_ARGB32_Premultiplied &&
-        m_picture->format() != QImage::Format_RGB32)
+    const std::optional<TPixelColumns> columns = PixelColumns(left, right);
+    if (!columns)
         return false;
-    const QRect cut = m_cut.intersected(m_picture->rect());
-    const int from = cut.left() + left;
-    const int count = std::min(right, cut.width()) - left;
+    const auto& [cut, from, count] = *columns;
     if (count <= 0)
         return true;
     for (int y = cut.top(); y <= cut.bottom(); ++y) {
@@ -410,7 +415,8 @@ QStringList ThemeFolders()
             folders.append(clean);
     };
     // The user's data folder comes first in this list, then the shared ones.
-    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         add(data + u"/Tessel/Themes");
     const QString program = ProgramFolder();
     add(program + u"Themes");

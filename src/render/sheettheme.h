@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QList>
 #include <QMargins>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
 #include <QString>
@@ -146,6 +147,16 @@ public:
     void ClearCache() const { m_cache.clear(); }
 
 private:
+    // The columns left to right of the piece in the picture: the piece's cut,
+    // the first column and how many; an empty cut when there is nothing to
+    // compare, nullopt when the picture's pixels cannot be compared.
+    struct TPixelColumns
+    {
+        QRect cut;
+        int from = 0;
+        int count = 0;
+    };
+    std::optional<TPixelColumns> PixelColumns(int left, int right) const;
     friend class TSheetTheme;
 
     struct TCachedPiece
